@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace korvane {
+
+struct TimerCore;
+
+// Strips leading and trailing space, TAB, CR, LF and '*'.
+std::string Trim(const std::string& text);
+
+std::string ProjectNameFromTitle(const std::string& title);
+
+// Title of the largest viewable window of this process or its parent, read
+// over a connection of its own; empty on any failure.
+std::string FindHostWindowTitle();
+
+// The last step of a tick, run without any lock held; `now` is the tick's
+// steady-clock time in seconds.
+void DetectProjectName(TimerCore& core, double now);
+
+}  // namespace korvane
