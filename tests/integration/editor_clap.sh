@@ -1,23 +1,24 @@
 #!/bin/bash
 # Opens the CLAP deliverable's editor embedded in a window of the project's
-# test host under the current X display and checks a screenshot.
+# test host, on a private X server, and checks a screenshot.
 #
 #   editor_clap.sh EDITOR_HOST PLUGIN.clap WORK_DIR
 set -euo pipefail
 host=$1 plugin=$2 work=$3
-[ -n "${DISPLAY:-}" ] || { echo "no X display: skipped"; exit 77; }
-source "$(dirname "$0")/screenshot.sh"
 rm -rf "$work"
 mkdir -p "$work"
+source "$(dirname "$0")/screenshot.sh"
+start_private_display
 
 "$host" "$plugin" 60 >"$work/host.log" 2>&1 &
 host_pid=$!
-trap 'kill "$host_pid" 2>/dev/null || true' EXIT
+stop_pids=("$host_pid" "${stop_pids[@]}")
 
+window=
 for _ in $(seq 100); do
     window=$(awk '/^WINDOW /{print $2}' "$work/host.log")
     [ -n "$window" ] && break
-    kill -0 "$host_pid" 2>/dev/null || { cat "$work/host.log"; exit 1; }
+    kill -0 "$host_pid" 2>/dev/null || break
     sleep 0.1
 done
 [ -n "$window" ] || { echo "the host did not open the editor"; cat "$work/host.log"; exit 1; }
@@ -26,5 +27,4 @@ expect_canvas "$window" "$work/clap-editor.png"
 
 # Closing the editor and destroying the instance must end cleanly.
 kill -TERM "$host_pid"
-wait "$host_pid"
-trap - EXIT
+wait "$host_pid" || { echo "the host did not close cleanly"; cat "$work/host.log"; exit 1; }

@@ -1,16 +1,52 @@
-# Shared by the editor tests: take screenshots of one X window until it shows
-# the editor's empty canvas, 840 x 468 filled with (17,19,23).
+# Shared by the editor tests, sourced after `work` is set.
 #
-#   expect_canvas WINDOW_ID IMAGE_FILE
+# start_private_display: an Xvfb of the test's own, so that no other window
+# can cover the editor in a screenshot. It and every pid added to `stop_pids`
+# are asked to stop when the script exits, and killed if they are still
+# there 5 s later.
+#
+# expect_canvas WINDOW_ID IMAGE_FILE: screenshots of the window until it
+# shows the editor's empty canvas, 840 x 468 filled with (17,19,23).
+
+stop_pids=()
+
+stop_started() {
+    local pid
+    for pid in "${stop_pids[@]}"; do
+        kill -TERM "$pid" 2>/dev/null || true
+    done
+    for pid in "${stop_pids[@]}"; do
+        for _ in $(seq 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+}
+trap stop_started EXIT
+
+start_private_display() {
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    local xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+    export DISPLAY=:$(head -n 1 "$work/display")
+    stop_pids=("$xvfb_pid" "${stop_pids[@]}")
+}
+
+# Size, then the centre and the four corners, in one ImageMagick call.
+canvas_report() {
+    convert "$1" -format '%w %h %[pixel:p{420,234}] %[pixel:p{3,3}] %[pixel:p{836,3}] %[pixel:p{3,464}] %[pixel:p{836,464}]' info:
+}
 
 canvas_ok() {
-    local image=$1 size colour point
-    size=$(identify -format '%w %h' "$image") || return 1
-    [ "$size" = "840 468" ] || return 1
-    for point in 420,234 3,3 836,3 3,464 836,464; do
-        colour=$(convert "$image" -format "%[pixel:p{$point}]" info:) || return 1
-        [[ $colour =~ ^s?rgb\(17,19,23\)$ ]] || return 1
-    done
+    local report canvas='s?rgb\(17,19,23\)'
+    report=$(canvas_report "$1") || return 1
+    [[ $report =~ ^840\ 468(\ $canvas){5}$ ]]
 }
 
 expect_canvas() {
@@ -24,6 +60,6 @@ expect_canvas() {
         sleep 0.25
     done
     echo "the editor did not show its canvas; last screenshot: $image"
-    [ -f "$image" ] && identify "$image" && convert "$image" -format '%[pixel:p{420,234}]\n' info:
+    [ -f "$image" ] && canvas_report "$image"
     return 1
 }
