@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct PeakCase {
     double peak;
 };
 
+void PrintTo(const PeakCase& c, std::ostream* out) { *out << c.name; }
+
 class PassThroughPeak : public ::testing::TestWithParam<PeakCase> {};
 
 TEST_P(PassThroughPeak, IsTheLargestMagnitudeOfBothInputs) {
@@ -44,8 +47,10 @@ TEST_P(PassThroughPeak, IsTheLargestMagnitudeOfBothInputs) {
     else
         EXPECT_DOUBLE_EQ(peak, c.peak);
     // The copy is exact, NaN payloads included, and stops at the block's end.
-    EXPECT_EQ(std::memcmp(outLeft.data(), c.left.data(), sizeof(float) * c.left.size()), 0);
-    EXPECT_EQ(std::memcmp(outRight.data(), c.right.data(), sizeof(float) * c.right.size()), 0);
+    if (!c.left.empty()) {
+        EXPECT_EQ(std::memcmp(outLeft.data(), c.left.data(), sizeof(float) * c.left.size()), 0);
+        EXPECT_EQ(std::memcmp(outRight.data(), c.right.data(), sizeof(float) * c.right.size()), 0);
+    }
     EXPECT_EQ(outLeft.back(), 9.0f);
     EXPECT_EQ(outRight.back(), 9.0f);
 }
