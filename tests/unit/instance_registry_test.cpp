@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -114,8 +115,9 @@ TEST_F(InstanceRegistryTest, ActivityStampsFollowPlayingAndTheStrictThreshold)
         const std::int64_t audio = Registry().lastAudioUs;
         EXPECT_EQ(transport != -1, c.transport) << c.playing << " " << c.peak;
         EXPECT_EQ(audio != -1, c.audio) << c.playing << " " << c.peak;
-        if (c.transport && c.audio)
+        if (c.transport && c.audio) {
             EXPECT_EQ(transport, audio);
+        }
     }
 }
 

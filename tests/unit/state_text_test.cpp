@@ -62,7 +62,7 @@ TEST_F(StateTextTest, WritesTheLinesInOrderWithNumbersAsPercentG17)
                   core.userName + "\nteam=\nlogo=\nzoom=1.25");
     EXPECT_EQ(StateValue(text, "log"), "KORVANE-LOG\t1\\n");
     // No album path and no link id: an empty value, and still the last line.
-    EXPECT_EQ(text.substr(text.size() - 7), "\nalbum=\n");
+    EXPECT_EQ(text.substr(text.size() - 8), "\nalbum=\n");
 }
 
 TEST_F(StateTextTest, WritesNumbersWithAPointWhateverTheLocale)

@@ -82,7 +82,8 @@ TEST_P(TickTransitionTest, FollowsTheTransitionTable)
     double logged = 0;
     for (const WorkLogEntry& entry : core.workLog.entries)
         logged += entry.end - entry.start;
-    EXPECT_NEAR(logged, core.pendingSeconds, 1e-9);
+    // Unix seconds near 1.7e9 resolve to about 2.4e-7 s.
+    EXPECT_NEAR(logged, core.pendingSeconds, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,8 +119,8 @@ TEST_F(TickTest, StartLogsNothingThenExtendsOneEntryForTenSeconds)
     for (int i = 1; i < 100; ++i)
         Step();
     ASSERT_EQ(core.workLog.entries.size(), 1u);
-    EXPECT_NEAR(core.workLog.entries[0].end - core.workLog.entries[0].start, 10.0, 1e-6);
-    EXPECT_NEAR(core.LoggedTotal(), 10.0, 1e-6);
+    EXPECT_NEAR(core.workLog.entries[0].end - core.workLog.entries[0].start, 10.0, 1e-4);
+    EXPECT_NEAR(core.LoggedTotal(), 10.0, 1e-4);
 }
 
 TEST_F(TickTest, LateTicksHandOverTheExactSteadyTime)

@@ -171,8 +171,9 @@ TEST(AddWorkedTimeTest, ContinuesOnlyALiveEntryOfTheSameUserWithinTheGap)
         log.entries[0].deleted = c.deleted;
         log.AddWorkedTime(c.user, 1, c.now);
         EXPECT_EQ(log.entries.size(), c.entries) << c.user << " " << c.now;
-        if (c.entries == 1)
+        if (c.entries == 1) {
             EXPECT_DOUBLE_EQ(log.entries[0].end, 101);  // grows by the amount, not to now
+        }
     }
 }
 
