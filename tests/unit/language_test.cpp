@@ -37,7 +37,7 @@ std::vector<std::string> FolderEntries(const fs::path& folder) {
 }
 
 TEST(DetectSystemLanguage, ReadsTheFirstVariableThatNamesALanguage) {
-    ScopedEnvironment environment{{"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}};
+    ScopedEnvironment environment{"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
     struct Case {
         const char* language;
         const char* lcAll;
@@ -83,7 +83,7 @@ TEST(DetectSystemLanguage, ReadsTheFirstVariableThatNamesALanguage) {
 }
 
 TEST(SettingsFolder, FollowsHomeUnchanged) {
-    ScopedEnvironment environment{{"HOME"}};
+    ScopedEnvironment environment{"HOME"};
     ScopedEnvironment::Set("HOME", "/home/ann");
     EXPECT_EQ(SettingsFolder(), "/home/ann/.config/quenlit-audio/korvane-free");
     EXPECT_EQ(LanguageFilePath(), "/home/ann/.config/quenlit-audio/korvane-free/language.txt");
@@ -112,7 +112,7 @@ protected:
         fs::remove_all(home_, ignored);
     }
 
-    ScopedEnvironment environment_{{"HOME"}};
+    ScopedEnvironment environment_{"HOME"};
     fs::path home_;
     fs::path folder_;
     fs::path file_;

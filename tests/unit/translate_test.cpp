@@ -15,7 +15,7 @@ namespace {
 
 class TranslateTest : public ::testing::Test {
 protected:
-    ScopedEnvironment environment{{"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}};
+    ScopedEnvironment environment{"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
 };
 
 TEST_F(TranslateTest, NullAndEmptyKeysComeBackAsTheyAre) {
