@@ -10,7 +10,7 @@ struct DisplayData {
     double projectSeconds = 0;
     double rate = 0;
     std::int32_t currency = 0;
-    std::int32_t statusMode = 2;  // 0 TRACKING, 1 WAITING, 2 PAUSED, 3 OTHER INSTANCE
+    std::int32_t statusMode = 0;  // 0 TRACKING, 1 WAITING, 2 PAUSED, 3 OTHER INSTANCE
     bool manualMode = true;
     bool running = false;
     bool overlayOpen = false;          // editor
