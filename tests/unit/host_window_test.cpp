@@ -1,11 +1,17 @@
 #include "core/project_name.h"
+#include "core/settings.h"
+#include "core/timer_core.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace korvane {
@@ -129,12 +135,38 @@ TEST_F(HostWindowTest, LargestViewableOwnWindowWins)
     EXPECT_EQ(FindHostWindowTitle(), "Large");
 }
 
+// The search as a child process of this one runs it, so that this process is
+// the parent. (Tagging a window with our own parent's id instead would show it
+// to every test that the same runner starts in parallel.)
+std::string TitleFoundByChild()
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const std::string title = FindHostWindowTitle();
+        const ssize_t written = write(pipeEnds[1], title.data(), title.size());
+        _exit(written == static_cast<ssize_t>(title.size()) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string title;
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        title.append(buffer, static_cast<std::size_t>(got));
+    close(pipeEnds[0]);
+    waitpid(child, nullptr, 0);
+    return title;
+}
+
 TEST_F(HostWindowTest, ParentProcessWindowCounts)
 {
-    Create({root_, 100, 100, Own(), "Plug-in", nullptr, true});
-    Create({root_, 400, 300, static_cast<std::uint32_t>(getppid()), "Host", nullptr, true});
+    Create({root_, 400, 300, Own(), "Host", nullptr, true});
+    Create({root_, 800, 600, Stranger(), "Someone else", nullptr, true});
     Sync();
-    EXPECT_EQ(FindHostWindowTitle(), "Host");
+    EXPECT_EQ(TitleFoundByChild(), "Host");
 }
 
 TEST_F(HostWindowTest, FirstOfEquallyLargeWindowsWins)
@@ -174,6 +206,69 @@ TEST_F(HostWindowTest, WalkStopsTwoLevelsBelowTheRoot)
     Create({client, 400, 400, Own(), "Depth three", nullptr, true});
     Sync();
     EXPECT_EQ(FindHostWindowTitle(), "Depth two");
+}
+
+// Ticks a live core every 100 ms from a thread of its own, as the plug-in's
+// worker does, until destroyed.
+class TickingCore {
+public:
+    TickingCore()
+        : worker_([this] {
+              while (!stop_) {
+                  core.Tick();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              }
+          })
+    {
+    }
+    ~TickingCore()
+    {
+        stop_ = true;
+        worker_.join();
+    }
+
+    // Polls the project name until it equals `expected` or `seconds` pass.
+    std::string AwaitName(const std::string& expected, double seconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::duration<double>(seconds);
+        std::string name = core.GetProjectName();
+        while (name != expected && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            name = core.GetProjectName();
+        }
+        return name;
+    }
+
+    TimerCore core{true};
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread worker_;
+};
+
+TEST_F(HostWindowTest, RunningInstanceTakesTheNameWithinTheProbeInterval)
+{
+    Create({root_, 1000, 700, Own(), "*My Song.RPP - REAPER v7.0", nullptr, true});
+    Sync();
+    TickingCore ticking;
+    EXPECT_EQ(ticking.AwaitName("My Song", 2.5), "My Song");
+}
+
+TEST_F(HostWindowTest, TypedNameIsKeptWhileTheHostWindowHasATitle)
+{
+    Create({root_, 1000, 700, Own(), "Host Song - Host", nullptr, true});
+    Sync();
+    TickingCore ticking;
+    ticking.core.SetProjectName("Typed");
+    // Longer than one probe interval without a change.
+    EXPECT_EQ(ticking.AwaitName("Host Song", 2.5), "Typed");
+
+    // Switching the detection off and on hands the name back to the window.
+    ticking.core.SetSetting(AutoName, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ticking.core.SetSetting(AutoName, 1);
+    EXPECT_EQ(ticking.AwaitName("Host Song", 2.5), "Host Song");
 }
 
 }  // namespace

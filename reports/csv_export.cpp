@@ -1,0 +1,83 @@
+#include "reports/csv_export.h"
+
+#include "core/format.h"
+#include "i18n/translate.h"
+
+namespace korvane {
+
+std::string QuoteCsvField(char separator, std::string_view text)
+{
+    if (text.find_first_of(std::string{separator, '"', '\n', '\r'}) == std::string_view::npos)
+        return std::string(text);
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    for (const char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string WriteCsvExport(const ReportData& report)
+{
+    const bool comma = report.decimalComma;
+    const char separator = comma ? ';' : ',';
+    const std::string project = QuoteCsvField(separator, report.projectName);
+    const std::string rate = FormatAmount(comma, report.hourlyRate);
+
+    // One pass to size the output: a long log would otherwise be copied
+    // over and over as the text grows.
+    std::size_t expected = 256 + project.size();
+    for (const ReportRow& row : report.rows)
+        expected += project.size() + rate.size() + row.date.size() + row.person.size() + row.startText.size() +
+                    row.endText.size() + row.durationText.size() + row.comment.size() + 64;
+    std::string out;
+    out.reserve(expected);
+    out += "\xEF\xBB\xBF";
+    for (const char* key : {"Date", "Project", "Person", "Start", "End", "Duration", "Hours"}) {
+        out += Translate(key);
+        out += separator;
+    }
+    out += std::string(Translate("Rate")) + " (" + report.sheetCurrency + "/h)" + separator;
+    out += std::string(Translate("Amount")) + " (" + report.sheetCurrency + ")" + separator;
+    out += Translate("Comment");
+    out += "\r\n";
+
+    const auto field = [&out, separator](std::string_view text) {
+        out += text;
+        out += separator;
+    };
+    for (const ReportRow& row : report.rows) {
+        field(row.date);
+        field(project);
+        field(QuoteCsvField(separator, row.person));
+        field(row.startText);
+        field(row.endText);
+        field(row.durationText);
+        field(FormatAmount(comma, row.hours));
+        field(rate);
+        field(FormatAmount(comma, row.amount));
+        out += QuoteCsvField(separator, row.comment);
+        out += "\r\n";
+    }
+
+    out += Translate("Total");
+    out += separator;
+    out += project;
+    out.append(4, separator);
+    out += report.totalDuration;
+    out += separator;
+    out += FormatAmount(comma, report.totalHours);
+    out += separator;
+    out += rate;
+    out += separator;
+    out += FormatAmount(comma, report.totalAmount);
+    out += separator;
+    out += "\r\n";
+    return out;
+}
+
+}  // namespace korvane

@@ -1,0 +1,161 @@
+#include "reports/zip_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace korvane {
+namespace {
+
+constexpr std::uint16_t kVersion = 20;
+constexpr std::uint16_t kUtf8NameFlag = 0x0800;
+constexpr std::uint16_t kStored = 0;
+constexpr std::uint16_t kDosTime = 0;      // 00:00:00
+constexpr std::uint16_t kDosDate = 0x0021;  // 1 January 1980
+constexpr std::size_t kLocalHeaderSize = 30;
+constexpr std::size_t kCentralHeaderSize = 46;
+constexpr std::size_t kEndRecordSize = 22;
+// A member count of 0xFFFF tells readers to look for ZIP64 records, so the
+// classic format ends one below it; offsets and sizes are 32-bit.
+constexpr std::uint64_t kMaxMembers = 0xFFFE;
+constexpr std::uint64_t kMaxNameLength = 0xFFFF;
+constexpr std::uint64_t kArchiveLimit = std::uint64_t{1} << 32;
+
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+// tables[0] is the classic byte-wise CRC-32 table; tables[1..7] let the loop
+// take eight bytes per step (slicing-by-8) with the same result, which keeps
+// the checksum of a workbook of a long log in the low milliseconds.
+const CrcTables& Tables()
+{
+    // A function-local static: initialised once, safely across threads.
+    static const CrcTables tables = [] {
+        CrcTables t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t value = i;
+            for (int step = 0; step < 8; ++step)
+                value = (value & 1) ? (value >> 1) ^ 0xEDB88320u : value >> 1;
+            t[0][i] = value;
+        }
+        for (std::uint32_t i = 0; i < 256; ++i)
+            for (std::size_t k = 1; k < 8; ++k)
+                t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+        return t;
+    }();
+    return tables;
+}
+
+void Put16(std::string& out, std::uint16_t value)
+{
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>(value >> 8);
+}
+
+void Put32(std::string& out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+// The fields that local and central headers share, from "version needed" to
+// the extra field length.
+void PutCommonFields(std::string& out, const ZipEntry& entry)
+{
+    Put16(out, kVersion);
+    Put16(out, kUtf8NameFlag);
+    Put16(out, kStored);
+    Put16(out, kDosTime);
+    Put16(out, kDosDate);
+    Put32(out, entry.crc);
+    Put32(out, entry.size);
+    Put32(out, entry.size);
+    Put16(out, static_cast<std::uint16_t>(entry.name.size()));
+    Put16(out, 0);
+}
+
+}  // namespace
+
+std::uint32_t Crc32(std::string_view data)
+{
+    const CrcTables& t = Tables();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    std::size_t left = data.size();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (; left >= 8; left -= 8, bytes += 8) {
+        const std::uint32_t low = crc ^ (bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24);
+        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+              t[3][bytes[4]] ^ t[2][bytes[5]] ^ t[1][bytes[6]] ^ t[0][bytes[7]];
+    }
+    for (; left > 0; --left, ++bytes)
+        crc = (crc >> 8) ^ t[0][(crc ^ *bytes) & 0xFF];
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void ZipWriter::AddFile(std::string_view name, std::string_view data)
+{
+    if (finished_)
+        throw std::logic_error("ZIP archive: already finished");
+    if (entries_.size() >= kMaxMembers)
+        throw std::length_error("ZIP archive: too many members");
+    if (name.size() > kMaxNameLength)
+        throw std::length_error("ZIP archive: member name too long");
+    // Refuse while the archive can still be finished: the whole file, with
+    // this member's central record and the end record, must stay below 4 GiB.
+    const std::uint64_t finalSize = std::uint64_t{bytes_.size()} + kLocalHeaderSize + name.size() + data.size() +
+                                    centralSize_ + kCentralHeaderSize + name.size() + kEndRecordSize;
+    if (finalSize >= kArchiveLimit)
+        throw std::length_error("ZIP archive: 4 GiB or more");
+
+    ZipEntry entry;
+    entry.name = std::string(name);
+    entry.crc = Crc32(data);
+    entry.size = static_cast<std::uint32_t>(data.size());
+    entry.offset = static_cast<std::uint32_t>(bytes_.size());
+
+    // Room to spare, so that a small member or the central directory after a
+    // large member does not copy the whole archive again.
+    const std::size_t needed = bytes_.size() + kLocalHeaderSize + name.size() + data.size();
+    if (needed > bytes_.capacity())
+        bytes_.reserve(std::max(needed + needed / 4 + 4096, 2 * bytes_.capacity()));
+    Put32(bytes_, 0x04034B50u);
+    PutCommonFields(bytes_, entry);
+    bytes_ += name;
+    bytes_ += data;
+
+    centralSize_ += kCentralHeaderSize + name.size();
+    entries_.push_back(std::move(entry));
+}
+
+std::string ZipWriter::Finish()
+{
+    if (finished_)
+        throw std::logic_error("ZIP archive: already finished");
+    finished_ = true;
+    const auto centralOffset = static_cast<std::uint32_t>(bytes_.size());
+    bytes_.reserve(bytes_.size() + centralSize_ + kEndRecordSize);
+    for (const ZipEntry& entry : entries_) {
+        Put32(bytes_, 0x02014B50u);
+        Put16(bytes_, kVersion);  // made by: MS-DOS attributes
+        PutCommonFields(bytes_, entry);
+        Put16(bytes_, 0);  // comment length
+        Put16(bytes_, 0);  // disk number start
+        Put16(bytes_, 0);  // internal attributes
+        Put32(bytes_, 0);  // external attributes
+        Put32(bytes_, entry.offset);
+        bytes_ += entry.name;
+    }
+    const auto centralSize = static_cast<std::uint32_t>(bytes_.size() - centralOffset);
+    const auto count = static_cast<std::uint16_t>(entries_.size());
+    Put32(bytes_, 0x06054B50u);
+    Put16(bytes_, 0);
+    Put16(bytes_, 0);
+    Put16(bytes_, count);
+    Put16(bytes_, count);
+    Put32(bytes_, centralSize);
+    Put32(bytes_, centralOffset);
+    Put16(bytes_, 0);
+    // Handed over rather than copied: a workbook of a long log is megabytes.
+    return std::move(bytes_);
+}
+
+}  // namespace korvane
