@@ -75,7 +75,11 @@ run_fuzzer() {
 }
 
 echo "== Fuzzing for 30 s per target"
-mapfile -t fuzzers < <(find "$root/build/fuzz/tests/fuzz" -maxdepth 1 -type f -name '*_fuzz' -perm -u+x | sort)
+# The targets of the sources, not whatever an older build left behind.
+fuzzers=()
+for source in "$root"/tests/fuzz/*_fuzz.cpp; do
+    [ -e "$source" ] && fuzzers+=("$root/build/fuzz/tests/fuzz/$(basename "$source" .cpp)")
+done
 fuzzing=()
 for fuzzer in "${fuzzers[@]}"; do
     # One target per core; Xvfb is a job of this shell too.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -18,9 +20,23 @@ namespace {
 
 constexpr const char* kId = "audio.quenlit.korvane-free";
 
+int ThreadCount() {
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(tasks))
+            count += entry->d_name[0] != '.';
+        closedir(tasks);
+    }
+    return count;
+}
+
 class ClapHostTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { module = new ClapModule(KORVANE_CLAP_FILE); }
+    static void SetUpTestSuite() {
+        threadsBeforeLoad = ThreadCount();
+        module = new ClapModule(KORVANE_CLAP_FILE);
+        threadsAfterLoad = ThreadCount();
+    }
     static void TearDownTestSuite() {
         delete module;
         module = nullptr;
@@ -42,9 +58,13 @@ protected:
     }
 
     static ClapModule* module;
+    static int threadsBeforeLoad;
+    static int threadsAfterLoad;
 };
 
 ClapModule* ClapHostTest::module = nullptr;
+int ClapHostTest::threadsBeforeLoad = 0;
+int ClapHostTest::threadsAfterLoad = 0;
 
 void FillNoise(StereoBlock& block, unsigned seed) {
     std::mt19937 random(seed);
@@ -224,6 +244,18 @@ TEST_F(ClapHostTest, HostMistakesCrashNothing) {
     PluginInstance neverActivated(*module, kId);
     ASSERT_TRUE(neverActivated.Init());
     neverActivated.Deactivate();
+}
+
+TEST_F(ClapHostTest, EachLiveInstanceHasOneWorkerThread) {
+    // The entry's init made the description-only instance: no worker for it.
+    EXPECT_EQ(threadsAfterLoad, threadsBeforeLoad);
+    const int idle = ThreadCount();
+    {
+        PluginInstance first(*module, kId);
+        PluginInstance second(*module, kId);
+        EXPECT_EQ(ThreadCount(), idle + 2);
+    }
+    EXPECT_EQ(ThreadCount(), idle);
 }
 
 TEST_F(ClapHostTest, DestroyDoesNotWaitOutTheWorkerTick) {

@@ -7,7 +7,10 @@ if(TARGET korvane-clap)
   target_compile_definitions(korvane_clap_host_test PRIVATE KORVANE_CLAP_FILE="$<TARGET_FILE:korvane-clap>")
   target_link_libraries(korvane_clap_host_test PRIVATE GTest::gtest GTest::gtest_main ${CMAKE_DL_LIBS} Threads::Threads)
   add_dependencies(korvane_clap_host_test korvane-clap)
-  gtest_discover_tests(korvane_clap_host_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS clap)
+  # Without a display the worker's tick skips the host-window probe, so the
+  # tests see only the plug-in's own timing.
+  gtest_discover_tests(korvane_clap_host_test DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS clap ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
 
   find_package(X11 REQUIRED)
   add_executable(korvane_clap_editor_host
