@@ -1,8 +1,9 @@
 // The exported clap_entry. It hands the host DPF's CLAP wrapper, compiled
-// under the name korvane_dpf_clap_entry, with three things hosts rely on and
-// the framework misses: a plug-in id that is not ours is refused, the state
-// survives host streams that move a few bytes per call, and input events the
-// framework cannot handle never reach it.
+// under the name korvane_dpf_clap_entry, with what hosts rely on and the
+// framework misses: a plug-in id that is not ours is refused, the state
+// survives host streams that move a few bytes per call, input events the
+// framework cannot handle never reach it, and the stereo ports say that they
+// are stereo.
 //
 // The host sees an AdaptedPlugin whose clap_plugin_t is a copy of the
 // framework's, with the same plugin_data, so every framework function and
