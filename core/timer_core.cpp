@@ -61,6 +61,9 @@ void TimerCore::SetSetting(int index, double value)
     value = ClampSetting(index, value);
     std::lock_guard<std::mutex> lock(mutex);
     settings[index] = value;
+    // A budget in money puts the EARNINGS box where the project name was.
+    if (index == BudgetUnit)
+        nameLocked = SettingOn(value);
 }
 
 double TimerCore::SettingMin(int index)
@@ -217,7 +220,7 @@ void ResetWorkLog(TimerCore& core)
         }
         core.changed = true;
     }
-    log.currentEntryId.clear();
+    log.ClearCurrentEntry();
     core.baseSeconds = 0;
     core.pendingSeconds = 0;
 }
