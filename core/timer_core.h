@@ -64,6 +64,9 @@ struct TimerCore {
     // Settings. Bad indexes and non-finite values are ignored.
     double GetSetting(int index) const;
     void SetSetting(int index, double value);
+    // A value typed into a SETTINGS box, "," or "." as the decimal mark; a
+    // text that is no number changes nothing.
+    void SetSettingText(int index, const std::string& text);
     static double SettingMin(int index);
     static double SettingMax(int index);
     // Idle time of the automatic modes; the caller holds the mutex.
