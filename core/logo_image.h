@@ -16,4 +16,9 @@ struct LogoImage {
 
 bool LoadLogoImage(const std::string& path, LogoImage& out);
 
+// The decoding, scaling and compositing of LoadLogoImage over bytes already in
+// memory (a PNG or JPEG file's content). Refuses pictures whose header claims
+// more than 16384 pixels on a side or more than 50 million pixels.
+bool DecodeLogoImage(const std::string& fileBytes, LogoImage& out);
+
 }  // namespace korvane

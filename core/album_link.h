@@ -1,0 +1,56 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace korvane {
+
+struct TimerCore;
+
+// One row of an album table: one song's project, keyed by its link id.
+struct AlbumSong {
+    std::string id;
+    std::string title;
+    double updated = 0;
+    double base = 0;
+    double extra = 0;
+    std::string log;  // the song's whole "KORVANE-LOG" text
+};
+
+// This project's side of an album table. Taken after the TimerCore mutex
+// when both are held.
+struct AlbumLink {
+    AlbumLink() = default;
+    AlbumLink(const AlbumLink&) = delete;
+    AlbumLink& operator=(const AlbumLink&) = delete;
+    ~AlbumLink();
+
+    std::mutex mutex;
+    std::string albumPath;
+    std::string linkId;
+    std::string songTitle;
+    std::string status;
+    std::vector<AlbumSong> songs;
+    AlbumSong ownSong;
+    bool ownSongValid = false;
+    std::thread writerThread;
+};
+
+std::string WriteAlbum(const std::vector<AlbumSong>& songs);
+std::vector<AlbumSong> ReadAlbum(const std::string& text);
+
+// The "ALBUMLINK 1" text; both take the link's mutex.
+std::string WriteAlbumLink(AlbumLink& link);
+void ReadAlbumLink(AlbumLink& link, const std::string& text);
+
+// 16 lower-case hex digits.
+std::string NewLinkId();
+
+// Album operations of the ALBUM page.
+void UnlinkAlbum(TimerCore& core);
+void SetSongTitle(TimerCore& core, const std::string& title);
+std::string GetAlbumPath(TimerCore& core);
+
+}  // namespace korvane

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/album_link.h"
+#include "core/overlay_snapshot.h"
+
+namespace korvane {
+
+// The ALBUM page's view of an album link.
+struct AlbumView {
+    std::string albumName;
+    std::string albumFolder;
+    std::string albumStatus;
+    std::string songTitle;
+    std::string offeredAlbum;
+    std::vector<AlbumRow> albumRows;  // natural title order
+    double albumSeconds = 0;
+};
+
+struct SongSummary {
+    double total = 0;
+    std::int32_t dayCount = 0;
+    double firstStart = 0;  // 0 = none
+    double lastEnd = 0;     // 0 = none
+    std::map<std::string, double> perUser;
+};
+
+// Takes the link's mutex for the whole build.
+AlbumView BuildAlbumView(AlbumLink& link, const std::string& projectName,
+                         const std::string& offeredAlbumPath);
+
+SongSummary SummariseSong(const AlbumSong& song);
+
+}  // namespace korvane

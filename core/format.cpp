@@ -1,0 +1,116 @@
+#include "core/format.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+
+namespace korvane {
+namespace {
+
+// "%.2f" without the host's numeric locale: std::to_chars rounds exactly like
+// the C library does and always writes ".".
+std::string FixedTwo(double value)
+{
+    // Finite doubles reach 309 integer digits; the buffer holds them all.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    return std::string(buffer, result.ptr);
+}
+
+// Breaks a Unix time, rounded to the nearest second (halves away from zero),
+// into local time; false when the instant is outside what the C library holds.
+bool LocalTimeOf(double unixSeconds, std::tm& out)
+{
+    const double rounded = std::round(unixSeconds);
+    // time_t is 64-bit here; the guard also keeps NaN and the infinities out.
+    if (!(rounded > -9.2e18 && rounded < 9.2e18))
+        return false;
+    const std::time_t instant = static_cast<std::time_t>(rounded);
+    return localtime_r(&instant, &out) != nullptr;
+}
+
+}  // namespace
+
+std::string FormatAmount(bool decimalComma, double value)
+{
+    std::string text = FixedTwo(value);
+    if (text.size() > 47)
+        text.resize(47);
+    if (decimalComma) {
+        for (char& c : text)
+            if (c == '.')
+                c = ',';
+    }
+    return text;
+}
+
+std::string FormatClockTime(double unixSeconds)
+{
+    std::tm parts{};
+    int hour = 0;
+    int minute = 0;
+    if (LocalTimeOf(unixSeconds, parts)) {
+        hour = parts.tm_hour;
+        minute = parts.tm_min;
+    }
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d", hour, minute);
+    return buffer;
+}
+
+std::string FormatDuration(double seconds)
+{
+    long long hours = 0;
+    long long minutes = 0;
+    long long secs = 0;
+    if (seconds > 0) {
+        // Beyond this no duration is meaningful; clamping keeps the cast defined.
+        const double capped = std::min(seconds, 9.0e18);
+        const long long whole = static_cast<long long>(capped);
+        hours = whole / 3600;
+        minutes = whole / 60 - hours * 60;
+        secs = whole % 60;
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", hours, minutes, secs);
+    return buffer;
+}
+
+std::string FormatMoney(int currency, bool blank, double amount)
+{
+    const std::string number = FixedTwo(amount > 0 ? amount : 0.0);
+    const char* gap = blank ? " " : "";
+    if (currency == 1)
+        return "$" + number;
+    if (currency == 2)
+        return "\xC2\xA3" + number;
+    if (currency >= 3)
+        return number + gap + "CHF";
+    return number + gap + "\xE2\x82\xAC";
+}
+
+std::string FormatLocalDate(double unixSeconds, int dateFormat)
+{
+    std::tm parts{};
+    int year = 1970;
+    int month = 1;
+    int day = 1;
+    if (LocalTimeOf(unixSeconds, parts)) {
+        year = parts.tm_year + 1900;
+        month = parts.tm_mon + 1;
+        day = parts.tm_mday;
+    }
+    char buffer[48];
+    if (dateFormat == 1)
+        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
+    else if (dateFormat == 2)
+        std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d", month, day, year);
+    else
+        std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", day, month, year);
+    return buffer;
+}
+
+}  // namespace korvane

@@ -1,0 +1,102 @@
+#include "core/logo_image.h"
+
+#include "core/file_helpers.h"
+
+#include <climits>
+#include <memory>
+
+// Static so that our decoder never clashes with another stb_image compiled
+// into the same plug-in (the editor framework's vector library carries one).
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+// The decoder's own guard, in case its header parse ever differs from the
+// one stbi_info_from_memory does below.
+#define STBI_MAX_DIMENSIONS 16384
+#include <stb_image.h>
+
+namespace korvane {
+namespace {
+
+constexpr int kMaxLogoWidth = 600;
+// A few bytes of picture header can ask for gigabytes; a logo never needs
+// that much, so such a picture is refused before anything is allocated.
+constexpr long long kMaxSide = 16384;
+constexpr long long kMaxPixels = 50000000;
+
+bool AcceptableSize(long long width, long long height)
+{
+    return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide &&
+           width * height <= kMaxPixels;
+}
+
+struct StbiFree {
+    void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
+};
+
+}  // namespace
+
+bool DecodeLogoImage(const std::string& fileBytes, LogoImage& out)
+{
+    out = LogoImage{};
+    if (fileBytes.empty() || fileBytes.size() > static_cast<std::size_t>(INT_MAX))
+        return false;
+    const auto* data = reinterpret_cast<const stbi_uc*>(fileBytes.data());
+    const int length = static_cast<int>(fileBytes.size());
+
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info_from_memory(data, length, &width, &height, &channels) ||
+        !AcceptableSize(width, height))
+        return false;
+
+    int decodedWidth = 0, decodedHeight = 0;
+    std::unique_ptr<stbi_uc, StbiFree> pixels(
+        stbi_load_from_memory(data, length, &decodedWidth, &decodedHeight, &channels, 4));
+    if (!pixels || decodedWidth != width || decodedHeight != height)
+        return false;
+
+    const long long sourceWidth = width;
+    const long long sourceHeight = height;
+    long long targetWidth = sourceWidth;
+    long long targetHeight = sourceHeight;
+    if (sourceWidth > kMaxLogoWidth) {
+        targetWidth = kMaxLogoWidth;
+        targetHeight = sourceHeight * kMaxLogoWidth / sourceWidth;
+    }
+    if (targetHeight < 1)
+        targetHeight = 1;
+
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(targetWidth * targetHeight * 3));
+    for (long long j = 0; j < targetHeight; ++j) {
+        const long long y = j * sourceHeight / targetHeight;
+        const stbi_uc* sourceRow = pixels.get() + y * sourceWidth * 4;
+        std::uint8_t* targetRow = rgb.data() + j * targetWidth * 3;
+        for (long long k = 0; k < targetWidth; ++k) {
+            const long long x = k * sourceWidth / targetWidth;
+            const stbi_uc* pixel = sourceRow + x * 4;
+            const unsigned alpha = pixel[3];
+            for (int c = 0; c < 3; ++c)
+                targetRow[k * 3 + c] =
+                    static_cast<std::uint8_t>((pixel[c] * alpha + 255u * (255u - alpha)) / 255u);
+        }
+    }
+
+    out.width = static_cast<int>(targetWidth);
+    out.height = static_cast<int>(targetHeight);
+    out.rgb = std::move(rgb);
+    return true;
+}
+
+bool LoadLogoImage(const std::string& path, LogoImage& out)
+{
+    out = LogoImage{};
+    std::string bytes;
+    if (!ReadFile(path.c_str(), bytes) || bytes.empty())
+        return false;
+    return DecodeLogoImage(bytes, out);
+}
+
+}  // namespace korvane

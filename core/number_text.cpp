@@ -1,0 +1,64 @@
+#include "core/number_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+
+namespace korvane {
+
+namespace {
+
+template <typename... Format>
+void AppendChars(std::string& out, double value, Format... format)
+{
+    // Fixed notation of the largest doubles needs 309 digits plus decimals.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format...);
+    out.append(buffer, result.ptr);
+}
+
+locale_t CLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+}  // namespace
+
+void AppendG17(std::string& out, double value)
+{
+    AppendChars(out, value, std::chars_format::general, 17);
+}
+
+void AppendFixed3(std::string& out, double value)
+{
+    AppendChars(out, value, std::chars_format::fixed, 3);
+}
+
+void AppendInteger(std::string& out, long long value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+double ReadNumber(std::string_view text)
+{
+    // strtod needs a terminated string; fields are slices of a larger text,
+    // so the slice is copied (on the stack for every ordinary number).
+    char small[64];
+    std::string large;
+    const char* terminated = small;
+    if (text.size() >= sizeof small) {
+        large.assign(text);
+        terminated = large.c_str();
+    } else {
+        std::copy(text.begin(), text.end(), small);
+        small[text.size()] = '\0';
+    }
+    return strtod_l(terminated, nullptr, CLocale());
+}
+
+}  // namespace korvane

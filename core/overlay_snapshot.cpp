@@ -1,0 +1,68 @@
+#include "core/overlay_snapshot.h"
+
+#include <map>
+
+#include "core/album_view.h"
+#include "core/file_helpers.h"
+#include "core/timer_core.h"
+
+namespace korvane {
+
+namespace {
+
+// "Team.korvane  (folder)": the file and the folder it lies in.
+std::string TeamDisplay(const std::string& teamPath)
+{
+    if (teamPath.empty())
+        return {};
+    const std::size_t separator = teamPath.find_last_of("/\\");
+    const std::string folder =
+        separator == std::string::npos ? std::string() : teamPath.substr(0, separator);
+    return BaseName(teamPath) + "  (" + BaseName(folder) + ")";
+}
+
+}  // namespace
+
+void TimerCore::TakeOverlaySnapshot(OverlaySnapshot& snapshot)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+
+    snapshot.entries.clear();
+    for (auto entry = workLog.entries.rbegin(); entry != workLog.entries.rend(); ++entry) {
+        if (!entry->deleted || snapshot.showDeleted)
+            snapshot.entries.push_back(*entry);
+    }
+
+    snapshot.projectSeconds = LoggedTotal();
+    snapshot.countdown = SettingOn(settings[Countdown]);
+    snapshot.budgetNeedsRate = snapshot.countdown && SettingOn(settings[BudgetUnit]) &&
+                               settings[BudgetMoney] > 0 && settings[Rate] <= 0;
+    snapshot.userName = userName;
+    snapshot.teamDisplay = TeamDisplay(teamPath);
+    snapshot.teamStatus = teamStatus;
+
+    std::map<std::string, double> perUser;
+    for (const WorkLogEntry& entry : workLog.entries) {
+        if (!entry.deleted)
+            perUser[entry.user] += EntrySeconds(entry);
+    }
+    snapshot.persons.clear();
+    for (const auto& [user, seconds] : perUser)
+        snapshot.persons.push_back(PersonTime{user, seconds});
+
+    snapshot.logoName = logoPath.empty() ? std::string() : BaseName(logoPath);
+    snapshot.manualMode = true;
+    snapshot.dateFormat = static_cast<std::int32_t>(settings[DateFormat]);
+    snapshot.statusMessage = statusMessage;
+
+    AlbumView album = BuildAlbumView(albumLink, projectName, offeredAlbumPath);
+    snapshot.albumName = std::move(album.albumName);
+    snapshot.albumFolder = std::move(album.albumFolder);
+    snapshot.albumStatus = std::move(album.albumStatus);
+    snapshot.songTitle = std::move(album.songTitle);
+    snapshot.offeredAlbum = std::move(album.offeredAlbum);
+    snapshot.albumRows = std::move(album.albumRows);
+    snapshot.albumSeconds = album.albumSeconds;
+}
+
+}  // namespace korvane

@@ -1,0 +1,99 @@
+#include "core/project_name.h"
+
+#include <vector>
+
+namespace korvane {
+namespace {
+
+// Titles and title prefixes that name the host, a view of it or a blank
+// project rather than the user's project.
+const char* const RejectedTitles[] = {"untitled", "[unsaved project]", "new project"};
+const char* const RejectedTitlePrefixes[] = {
+    "reaper", "bitwig", "ardour",   "mixbus",    "carla",     "qtractor",
+    "zrythm", "renoise", "tracktion", "waveform", "studio one", "registered to",
+    "unregistered", "editor", "mixer", "recorder"};
+// No entry is a suffix of another, so at most one can match.
+const char* const ProjectFileExtensions[] = {".cpr", ".npr", ".logicx", ".rpp", ".RPP",
+                                             ".ptx", ".als", ".song",   ".bwproject", ".flp"};
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string AsciiLower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::vector<std::string> SplitAtDashes(const std::string& text)
+{
+    static const std::string kSeparator = " - ";
+    std::vector<std::string> pieces;
+    std::string::size_type start = 0;
+    for (;;) {
+        const std::string::size_type found = text.find(kSeparator, start);
+        if (found == std::string::npos)
+            break;
+        pieces.push_back(text.substr(start, found - start));
+        start = found + kSeparator.size();
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+bool IsRejected(const std::string& piece)
+{
+    if (piece.empty())
+        return true;
+    const std::string lower = AsciiLower(piece);
+    for (const char* title : RejectedTitles)
+        if (lower == title)
+            return true;
+    for (const char* prefix : RejectedTitlePrefixes)
+        if (StartsWith(lower, prefix))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+std::string Trim(const std::string& text)
+{
+    static const char kTrimmed[] = " \t\r\n*";
+    const std::string::size_type first = text.find_first_not_of(kTrimmed);
+    if (first == std::string::npos)
+        return std::string();
+    const std::string::size_type last = text.find_last_not_of(kTrimmed);
+    return text.substr(first, last - first + 1);
+}
+
+std::string ProjectNameFromTitle(const std::string& title)
+{
+    const std::string trimmed = Trim(title);
+    if (trimmed.empty())
+        return std::string();
+    for (const std::string& rawPiece : SplitAtDashes(trimmed)) {
+        // Hosts append the project's path in brackets.
+        const std::string piece = Trim(rawPiece.substr(0, rawPiece.find(" [")));
+        if (IsRejected(piece))
+            continue;
+        for (const char* extension : ProjectFileExtensions) {
+            if (EndsWith(piece, extension))
+                return Trim(piece.substr(0, piece.size() - std::string(extension).size()));
+        }
+        return piece;
+    }
+    return std::string();
+}
+
+}  // namespace korvane

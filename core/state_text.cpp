@@ -1,0 +1,137 @@
+#include "core/state_text.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "core/album_link.h"
+#include "core/number_text.h"
+#include "core/text_lines.h"
+#include "core/timer_core.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr std::string_view Header = "KORVANE-STATE=";
+
+void AppendNumberLine(std::string& text, const char* key, double value)
+{
+    text += key;
+    text += '=';
+    AppendG17(text, value);
+    text += '\n';
+}
+
+void AppendFlagLine(std::string& text, const char* key, bool value)
+{
+    text += key;
+    text += value ? "=1\n" : "=0\n";
+}
+
+void AppendTextLine(std::string& text, const char* key, const std::string& value)
+{
+    text += key;
+    text += '=';
+    AppendEscapedStateValue(text, value);
+    text += '\n';
+}
+
+int SettingIndex(std::string_view key)
+{
+    for (int i = 0; i < SettingCount; ++i) {
+        if (key == SettingsTable[i].key)
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::string WriteStateText(TimerCore& core)
+{
+    std::lock_guard<std::mutex> lock(core.mutex);
+    std::string text(Header);
+    text += "1\n";
+    for (int i = 0; i < SettingCount; ++i)
+        AppendNumberLine(text, SettingsTable[i].key, core.settings[i]);
+    AppendNumberLine(text, "base", core.baseSeconds);
+    AppendTextLine(text, "name", core.projectName);
+    AppendFlagLine(text, "customname", core.customName);
+    AppendFlagLine(text, "earnings", core.nameLocked);
+    AppendTextLine(text, "user", core.userName);
+    AppendTextLine(text, "team", core.teamPath);
+    AppendTextLine(text, "logo", core.logoPath);
+    AppendNumberLine(text, "zoom", core.zoom);
+    AppendTextLine(text, "log", WriteWorkLog(core.workLog));
+    AppendTextLine(text, "album", WriteAlbumLink(core.albumLink));
+    return text;
+}
+
+void ReadStateText(TimerCore& core, const std::string& text)
+{
+    if (text.compare(0, Header.size(), Header) != 0)
+        return;
+
+    std::string logText;
+    std::string logoText;
+    std::string albumText;
+    bool logSeen = false;
+
+    std::lock_guard<std::mutex> lock(core.mutex);
+    ForEachLine(text, [&](std::string_view line) {
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos)
+            return;
+        const std::string_view key = line.substr(0, equals);
+        const std::string_view value = line.substr(equals + 1);
+        const double number = ReadNumber(value);
+
+        if (const int index = SettingIndex(key); index >= 0) {
+            if (std::isfinite(number))
+                core.settings[index] = ClampSetting(index, number);
+        } else if (key == "base") {
+            core.baseSeconds = std::isfinite(number) && number > 0 ? number : 0;
+        } else if (key == "name") {
+            core.projectName = UnescapeStateValue(value);
+        } else if (key == "customname") {
+            core.customName = number != 0;
+        } else if (key == "earnings") {
+            core.nameLocked = false;
+        } else if (key == "user") {
+            if (!value.empty())
+                core.userName = UnescapeStateValue(value);
+        } else if (key == "team") {
+            core.teamPath = UnescapeStateValue(value);
+        } else if (key == "logo") {
+            logoText = UnescapeStateValue(value);
+        } else if (key == "zoom") {
+            core.zoom = std::isfinite(number) && number >= 0.5 && number <= 3 ? number : 0;
+        } else if (key == "log") {
+            logText = UnescapeStateValue(value);
+            logSeen = true;
+        } else if (key == "album") {
+            albumText = UnescapeStateValue(value);
+        }
+    });
+
+    ReadAlbumLink(core.albumLink, albumText);
+    core.albumWriteStamp = -1;
+    if (logSeen)
+        ReadWorkLog(core.workLog, logText);
+    core.pendingSeconds = 0;
+    // Time counted before the restore belongs to the old log: the next tick
+    // hands over only what is counted from now on.
+    core.loggedTotal = core.countedSeconds;
+    if (core.counting) {
+        const double open = core.clock.SteadySeconds() - core.segmentStart;
+        core.loggedTotal += open > 0 ? open : 0;
+    }
+    core.logoPath = std::move(logoText);
+    core.logo = LogoImage{};
+    if (!core.logoPath.empty() && !LoadLogoImage(core.logoPath, core.logo))
+        core.logo = LogoImage{};
+    core.changed = true;
+    core.settings[Running] = 0;
+}
+
+}  // namespace korvane

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "core/album_link.h"
+#include "core/clock.h"
+#include "core/logo_image.h"
+#include "core/settings.h"
+#include "core/work_log.h"
+
+namespace korvane {
+
+struct DisplayData;
+struct OverlaySnapshot;
+struct ReportData;
+
+// The tracking model of one plug-in instance. Every field marked "core" is
+// guarded by `mutex`; the album link has its own mutex, taken after this one.
+struct TimerCore {
+    // `live` is false for the description-only instances the wrappers make.
+    explicit TimerCore(bool live, const Clock& clock = RealClock());
+    ~TimerCore();
+    TimerCore(const TimerCore&) = delete;
+    TimerCore& operator=(const TimerCore&) = delete;
+
+    mutable std::mutex mutex;
+    double settings[SettingCount];                 // core
+    bool runState = true;                          // core: Running as the last tick applied it
+    bool counting = false;                         // core: a counted segment is open
+    double countedSeconds = 0;                     // core: closed segments, steady clock
+    double segmentStart = 0;                       // core
+    double lastCountedTick = 0;                    // core
+    double lastIdleTick = -1e300;                  // core
+    double loggedTotal = 0;                        // core: counted total handed to the log
+    WorkLog workLog;                               // core
+    double baseSeconds = 0;                        // core: time recorded outside the log
+    double pendingSeconds = 0;                     // core: SESSION time, never below 0
+    std::string projectName;                       // core
+    std::string userName;                          // core
+    std::string teamPath;                          // core
+    std::string teamStatus;                        // core
+    AlbumLink albumLink;                           // its own mutex
+    std::string offeredAlbumPath;                  // core
+    double albumWriteStamp = -1;                   // core
+    std::string logoPath;                          // core
+    LogoImage logo;                                // core
+    bool nameLocked = false;                       // core: state key "earnings"
+    bool customName = false;                       // core: the user typed the name
+    bool autoNameWasOn = true;                     // core
+    std::int32_t counterState = 1;                 // core: 0 off, 1 on not counting, 2 counting
+    bool primary = true;                           // core: primary at the last tick
+    double lastNameProbe = -1;                     // core
+    bool changed = false;                          // core
+    const char* statusMessage = nullptr;           // core: constant English key, not owned
+    double statusExpiry = 0;                       // core
+    double zoom = 0;                               // core: 0 = none stored
+    const bool live;
+    std::atomic<bool> active{false};               // written under the registry mutex
+    const Clock& clock;                            // steady and system time
+
+    // Settings. Bad indexes and non-finite values are ignored.
+    double GetSetting(int index) const;
+    void SetSetting(int index, double value);
+    static double SettingMin(int index);
+    static double SettingMax(int index);
+    // Idle time of the automatic modes; the caller holds the mutex.
+    double IdleSeconds() const;
+
+    // Status message, kept for 4 s; `text` must be a constant translation key.
+    void ShowStatus(const char* text);
+    void ClearStatus();
+
+    double GetZoom() const;
+    void SetZoom(double value);
+
+    std::string GetProjectName() const;
+    void SetProjectName(const std::string& text);
+    bool IsNameLocked() const;
+    void ClearNameLock();
+    void SetUserName(const std::string& text);
+
+    // WORK LOG page: column 0 DATE, 1 PERSON, 2 START, 3 END, 4 DURATION, 5 COMMENT.
+    void SetEntryText(const std::string& entryId, int column, const std::string& text);
+    void EntryRowAction(const WorkLogEntry& entry);
+    void AddEntry();
+
+    // TEAM page.
+    void CreateTeamFile(const std::string& path);
+    void JoinTeamFile(const std::string& path);
+    void UnlinkTeam();
+
+    // ALBUM page.
+    void LinkAlbumFile(const std::string& path, bool create);
+    void AddToAlbum();
+    std::string AlbumCsvText();
+
+    // Report logo.
+    void SetLogoFile(const std::string& path);
+    void ClearLogo();
+
+    // Fills the report record; false when no report can be made.
+    bool FillReportData(ReportData& out);
+
+    // One step of the worker thread.
+    void Tick();
+    // The project clock; the caller holds the mutex.
+    double LoggedTotal() const;
+
+    // View snapshots, taken under the mutex.
+    void FillDisplayData(DisplayData& out);
+    void TakeOverlaySnapshot(OverlaySnapshot& snapshot);
+};
+
+// The RESET action.
+void ResetWorkLog(TimerCore& core);
+
+}  // namespace korvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/text_escape.h"
+
+namespace korvane {
+
+// One span of Unix time worked by one user. Deleted entries stay in the log
+// as tombstones so that a team merge can see the deletion.
+struct WorkLogEntry {
+    std::string id;
+    std::string user;
+    double start = 0;
+    double end = 0;
+    std::string note;
+    bool deleted = false;
+    double modified = 0;
+};
+
+struct WorkLog {
+    std::vector<WorkLogEntry> entries;
+    // The entry a running timer extends; never written to the text.
+    std::string currentEntryId;
+    // Eight lower-case hex digits per plug-in instance; "local" for a log
+    // built only to be read.
+    std::string instanceId = "local";
+    std::uint32_t entryCounter = 0;
+
+    // Hands a signed number of counted seconds to the log at system time
+    // `now`: extends the current entry or starts a new one.
+    void AddWorkedTime(const std::string& user, double amount, double now);
+};
+
+// max(end - start, 0), with a NaN difference counting as 0.
+double EntrySeconds(const WorkLogEntry& entry);
+
+// The "KORVANE-LOG" text. Reading replaces the entries (sorted by start) and
+// clears currentEntryId; instanceId and entryCounter stay.
+std::string WriteWorkLog(const WorkLog& log);
+void ReadWorkLog(WorkLog& log, const std::string& text);
+
+}  // namespace korvane

@@ -1,0 +1,180 @@
+#include "core/project_name.h"
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace korvane {
+namespace {
+
+// Creates windows of this process on the X server of DISPLAY and checks which
+// title the host-window search picks. Skipped when no server answers.
+class HostWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || display[0] == '\0')
+            GTEST_SKIP() << "DISPLAY is not set";
+        // A server without -noreset refuses connections for a moment while it
+        // resets after the previous test's client left.
+        static bool serverMissing = false;
+        for (int attempt = 0; attempt < 20 && !serverMissing; ++attempt) {
+            connection_ = xcb_connect(nullptr, nullptr);
+            if (!xcb_connection_has_error(connection_))
+                break;
+            xcb_disconnect(connection_);
+            connection_ = nullptr;
+            usleep(50000);
+        }
+        serverMissing = connection_ == nullptr;
+        if (serverMissing)
+            GTEST_SKIP() << "no X server answers on " << display;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        pidAtom_ = Intern("_NET_WM_PID");
+        nameAtom_ = Intern("_NET_WM_NAME");
+        utf8Atom_ = Intern("UTF8_STRING");
+    }
+
+    // Closing the connection destroys every window it created.
+    void TearDown() override
+    {
+        if (connection_ != nullptr)
+            xcb_disconnect(connection_);
+    }
+
+    struct Window {
+        xcb_window_t parent;
+        std::uint16_t width;
+        std::uint16_t height;
+        std::uint32_t pid;
+        const char* utf8Title;    // _NET_WM_NAME, none when null
+        const char* legacyTitle;  // WM_NAME, none when null
+        bool mapped;
+    };
+
+    xcb_window_t Create(const Window& w)
+    {
+        const xcb_window_t id = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, id, w.parent, 0, 0, w.width, w.height,
+                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, pidAtom_, XCB_ATOM_CARDINAL,
+                            32, 1, &w.pid);
+        if (w.utf8Title != nullptr)
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, nameAtom_, utf8Atom_, 8,
+                                static_cast<std::uint32_t>(std::strlen(w.utf8Title)), w.utf8Title);
+        if (w.legacyTitle != nullptr)
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME,
+                                XCB_ATOM_STRING, 8,
+                                static_cast<std::uint32_t>(std::strlen(w.legacyTitle)),
+                                w.legacyTitle);
+        if (w.mapped)
+            xcb_map_window(connection_, id);
+        return id;
+    }
+
+    // Makes sure the server has carried out every request sent so far.
+    void Sync()
+    {
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
+    static std::uint32_t Own() { return static_cast<std::uint32_t>(getpid()); }
+    static std::uint32_t Stranger()
+    {
+        std::uint32_t pid = 0x7ffffff0u;
+        while (pid == Own() || pid == static_cast<std::uint32_t>(getppid()))
+            --pid;
+        return pid;
+    }
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = 0;
+
+private:
+    xcb_atom_t Intern(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection_,
+            xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t atom = reply != nullptr ? reply->atom : 0;
+        std::free(reply);
+        return atom;
+    }
+
+    xcb_atom_t pidAtom_ = 0;
+    xcb_atom_t nameAtom_ = 0;
+    xcb_atom_t utf8Atom_ = 0;
+};
+
+TEST_F(HostWindowTest, NoOwnWindowGivesNoTitle)
+{
+    Create({root_, 800, 600, Stranger(), "Someone else", nullptr, true});
+    Sync();
+    EXPECT_EQ(FindHostWindowTitle(), "");
+}
+
+TEST_F(HostWindowTest, LargestViewableOwnWindowWins)
+{
+    Create({root_, 100, 100, Own(), "Small", nullptr, true});
+    Create({root_, 300, 200, Own(), "Large", nullptr, true});
+    Create({root_, 900, 900, Own(), "Unmapped", nullptr, false});
+    Create({root_, 900, 900, Stranger(), "Foreign", nullptr, true});
+    Sync();
+    EXPECT_EQ(FindHostWindowTitle(), "Large");
+}
+
+TEST_F(HostWindowTest, ParentProcessWindowCounts)
+{
+    Create({root_, 100, 100, Own(), "Plug-in", nullptr, true});
+    Create({root_, 400, 300, static_cast<std::uint32_t>(getppid()), "Host", nullptr, true});
+    Sync();
+    EXPECT_EQ(FindHostWindowTitle(), "Host");
+}
+
+TEST_F(HostWindowTest, FirstOfEquallyLargeWindowsWins)
+{
+    // Children are listed bottom of the stack first, that is in creation order.
+    Create({root_, 200, 200, Own(), "First", nullptr, true});
+    Create({root_, 200, 200, Own(), "Second", nullptr, true});
+    Create({root_, 100, 400, Own(), "Same area, later", nullptr, true});
+    Sync();
+    EXPECT_EQ(FindHostWindowTitle(), "First");
+}
+
+TEST_F(HostWindowTest, UntitledWindowIsPassedOverHoweverLarge)
+{
+    Create({root_, 100, 100, Own(), "Titled", nullptr, true});
+    Create({root_, 700, 700, Own(), nullptr, nullptr, true});
+    Create({root_, 600, 600, Own(), "", "", true});
+    Sync();
+    EXPECT_EQ(FindHostWindowTitle(), "Titled");
+}
+
+TEST_F(HostWindowTest, Utf8TitleIsPreferredAndLegacyTitleIsTheFallback)
+{
+    Create({root_, 100, 100, Own(), "Sm\xc3\xa5 \xe2\x80\x93 UTF-8", "Legacy small", true});
+    Sync();
+    EXPECT_EQ(FindHostWindowTitle(), "Sm\xc3\xa5 \xe2\x80\x93 UTF-8");
+    // Latin-1 bytes of WM_NAME are taken unchanged.
+    Create({root_, 200, 200, Own(), nullptr, "Caf\xe9", true});
+    Sync();
+    EXPECT_EQ(FindHostWindowTitle(), "Caf\xe9");
+}
+
+TEST_F(HostWindowTest, WalkStopsTwoLevelsBelowTheRoot)
+{
+    const xcb_window_t frame = Create({root_, 500, 500, Stranger(), "Frame", nullptr, true});
+    const xcb_window_t client = Create({frame, 50, 50, Own(), "Depth two", nullptr, true});
+    Create({client, 400, 400, Own(), "Depth three", nullptr, true});
+    Sync();
+    EXPECT_EQ(FindHostWindowTitle(), "Depth two");
+}
+
+}  // namespace
+}  // namespace korvane
