@@ -1,0 +1,302 @@
+#include "reports/pdf_report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "core/format.h"
+#include "i18n/translate.h"
+#include "reports/fixed_number.h"
+#include "reports/pdf_text.h"
+
+namespace korvane {
+namespace {
+
+// A4 in points; the text block runs from kLeft to kRight.
+constexpr double kLeft = 50;
+constexpr double kRight = 545;
+constexpr double kValueX = 130;
+constexpr double kPersonX = 118;
+constexpr double kStartX = 220;
+constexpr double kEndX = 260;
+constexpr double kDurationRight = 360;
+constexpr double kHoursRight = 420;
+constexpr double kTopOfLaterPages = 790;
+// A row whose baseline would fall below this goes to a new page.
+constexpr double kRowBreakY = 110;
+// The lowest point a row reaches (one begun at 110 with a comment draws its
+// rule at 92); the totals and per-person lines keep above it too.
+constexpr double kBottomMargin = 92;
+constexpr std::size_t kPersonCodePoints = 18;
+constexpr std::size_t kCommentCodePoints = 85;
+
+constexpr double kTableSize = 9.5;
+constexpr double kHeavyGrey = 0.2;
+constexpr double kHeavyWidth = 0.8;
+constexpr double kLightGrey = 0.86;
+constexpr double kLightWidth = 0.5;
+
+bool LogoIsValid(const LogoImage& logo)
+{
+    return logo.width >= 1 && logo.height >= 1 &&
+           static_cast<unsigned long long>(logo.width) * static_cast<unsigned long long>(logo.height) * 3 ==
+               logo.rgb.size();
+}
+
+// Lays the report out page by page; each page's content stream is kept until
+// the file is assembled, because the cross-reference table needs every
+// object's offset.
+class PdfLayout {
+public:
+    explicit PdfLayout(const ReportData& report) : report_(report), comma_(report.decimalComma) {}
+
+    std::vector<std::string> Build(bool drawLogo)
+    {
+        if (drawLogo)
+            AppendLogo();
+        PdfText(content_, Translate("Work Report"), true, kLeft, 780, 22, 0);
+        y_ = 750;
+        PdfInfoRow("Project", report_.projectName.empty() ? std::string("-") : report_.projectName, true);
+        PdfInfoRow("Hourly rate", FormatAmount(comma_, report_.hourlyRate) + " " + report_.reportCurrency + " / h",
+                   false);
+        if (report_.budgetHours > 0)
+            PdfInfoRow("Time budget", FormatAmount(comma_, report_.budgetHours) + " h", false);
+        PdfInfoRow("Created", report_.created, false);
+        y_ -= 18;
+        PdfTableHeader();
+
+        for (const ReportRow& row : report_.rows)
+            AppendRow(row);
+        AppendTotals();
+        AppendPersons();
+        EndPage();
+        return std::move(pages_);
+    }
+
+private:
+    void PdfInfoRow(const char* key, const std::string& value, bool bold)
+    {
+        PdfPlainText(content_, Translate(key), kLeft, y_, 10, 0.45);
+        PdfText(content_, value, bold, kValueX, y_, 11, 0);
+        y_ -= 16;
+    }
+
+    void PdfTableHeader()
+    {
+        PdfText(content_, Translate("Date"), true, kLeft, y_, kTableSize, 0);
+        PdfText(content_, Translate("Person"), true, kPersonX, y_, kTableSize, 0);
+        PdfText(content_, Translate("Start"), true, kStartX, y_, kTableSize, 0);
+        PdfText(content_, Translate("End"), true, kEndX, y_, kTableSize, 0);
+        RightText(Translate("Duration"), true, kDurationRight, kTableSize);
+        RightText(Translate("Hours"), true, kHoursRight, kTableSize);
+        RightText(std::string(Translate("Amount")) + " (" + report_.reportCurrency + ")", true, kRight, kTableSize);
+        y_ -= 7;
+        PdfRule(content_, kHeavyGrey, kHeavyWidth, kLeft, kRight, y_);
+        y_ -= 15;
+    }
+
+    void RightText(std::string_view text, bool bold, double rightEdge, double size)
+    {
+        PdfText(content_, text, bold, rightEdge - PdfTextWidth(text) * size / 1000, y_, size, 0);
+    }
+
+    void AppendLogo()
+    {
+        const LogoImage& logo = report_.logo;
+        const double scale = std::min(60.0 / logo.height, 150.0 / logo.width);
+        const double width = logo.width * scale;
+        const double height = logo.height * scale;
+        content_ += "q ";
+        AppendFixed(content_, width, 2);
+        content_ += " 0 0 ";
+        AppendFixed(content_, height, 2);
+        content_ += ' ';
+        AppendFixed(content_, kRight - width, 2);
+        content_ += ' ';
+        AppendFixed(content_, 800 - height, 2);
+        content_ += " cm /Logo Do Q\n";
+    }
+
+    void EndPage()
+    {
+        PdfPlainText(content_, report_.footer, kLeft, 40, 8, 0.55);
+        pages_.push_back(std::move(content_));
+        content_.clear();
+    }
+
+    // Later pages repeat only the table header; the first row goes at 768.
+    void NewPage()
+    {
+        EndPage();
+        y_ = kTopOfLaterPages;
+        PdfTableHeader();
+    }
+
+    void AppendRow(const ReportRow& row)
+    {
+        if (y_ < kRowBreakY)
+            NewPage();
+        PdfPlainText(content_, row.date, kLeft, y_, kTableSize, 0);
+        PdfPlainText(content_, PdfCutText(row.person, kPersonCodePoints), kPersonX, y_, kTableSize, 0);
+        PdfPlainText(content_, row.startText, kStartX, y_, kTableSize, 0);
+        PdfPlainText(content_, row.endText, kEndX, y_, kTableSize, 0);
+        RightText(row.durationText, false, kDurationRight, kTableSize);
+        RightText(FormatAmount(comma_, row.hours), false, kHoursRight, kTableSize);
+        RightText(FormatAmount(comma_, row.amount), false, kRight, kTableSize);
+        if (!row.comment.empty()) {
+            y_ -= 12;
+            PdfPlainText(content_, PdfCutText(row.comment, kCommentCodePoints), kPersonX, y_, 8.5, 0.4);
+        }
+        PdfRule(content_, kLightGrey, kLightWidth, kLeft, kRight, y_ - 6);
+        y_ -= 20;
+    }
+
+    void AppendTotals()
+    {
+        // The total line sits 6 below y; it must not sink into the footer.
+        if (y_ - 6 < kBottomMargin)
+            NewPage();
+        PdfRule(content_, kHeavyGrey, kHeavyWidth, kLeft, kRight, y_ + 9);
+        y_ -= 6;
+        constexpr double size = 11;
+        PdfText(content_, Translate("Total"), true, kLeft, y_, size, 0);
+        RightText(report_.totalDuration, true, kDurationRight, size);
+        RightText(FormatAmount(comma_, report_.totalHours), true, kHoursRight, size);
+        RightText(FormatAmount(comma_, report_.totalAmount) + " " + report_.reportCurrency, true, kRight, size);
+    }
+
+    void AppendPersons()
+    {
+        if (report_.persons.empty())
+            return;
+        // The heading moves with its first person line rather than stand alone.
+        y_ -= 28;
+        if (y_ - 16 < kBottomMargin)
+            NewPage();
+        PdfText(content_, Translate("Per person"), true, kLeft, y_, 10, 0);
+        y_ -= 16;
+        for (const PersonTotal& person : report_.persons) {
+            if (y_ < kBottomMargin)
+                NewPage();
+            PdfPlainText(content_, person.name, kLeft, y_, kTableSize, 0);
+            RightText(FormatAmount(comma_, person.hours) + " h", false, kHoursRight, kTableSize);
+            RightText(FormatAmount(comma_, person.hours * report_.hourlyRate) + " " + report_.reportCurrency, false,
+                      kRight, kTableSize);
+            y_ -= 14;
+        }
+    }
+
+    const ReportData& report_;
+    const bool comma_;
+    std::string content_;
+    std::vector<std::string> pages_;
+    double y_ = 0;
+};
+
+void AppendNumber(std::string& out, std::size_t value)
+{
+    out += std::to_string(value);
+}
+
+}  // namespace
+
+std::string WritePdfReport(const ReportData& report)
+{
+    const bool logoValid = LogoIsValid(report.logo);
+    const std::vector<std::string> pages = PdfLayout(report).Build(logoValid);
+    const std::size_t pageCount = pages.size();
+    const std::size_t objectCount = 5 + 2 * pageCount;
+
+    std::size_t expected = 1024 + report.logo.rgb.size() + objectCount * 200;
+    for (const std::string& page : pages)
+        expected += page.size();
+    std::string out;
+    out.reserve(expected);
+    out += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+
+    std::vector<std::size_t> offsets;
+    offsets.reserve(objectCount);
+    const auto beginObject = [&] {
+        offsets.push_back(out.size());
+        AppendNumber(out, offsets.size());
+        out += " 0 obj\n";
+    };
+    const auto endObject = [&] { out += "\nendobj\n"; };
+
+    beginObject();
+    out += "<< /Type /Catalog /Pages 2 0 R >>";
+    endObject();
+
+    beginObject();
+    out += "<< /Type /Pages /Kids [";
+    for (std::size_t k = 0; k < pageCount; ++k) {
+        AppendNumber(out, 6 + 2 * k);
+        out += " 0 R ";
+    }
+    out += "] /Count ";
+    AppendNumber(out, pageCount);
+    out += " >>";
+    endObject();
+
+    beginObject();
+    out += "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+    endObject();
+
+    beginObject();
+    out += "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>";
+    endObject();
+
+    // Object 5 exists without a valid logo too, so page numbering never shifts.
+    beginObject();
+    if (logoValid) {
+        out += "<< /Type /XObject /Subtype /Image /Width ";
+        AppendNumber(out, static_cast<std::size_t>(report.logo.width));
+        out += " /Height ";
+        AppendNumber(out, static_cast<std::size_t>(report.logo.height));
+        out += " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length ";
+        AppendNumber(out, report.logo.rgb.size());
+        out += " >>\nstream\n";
+        out.append(reinterpret_cast<const char*>(report.logo.rgb.data()), report.logo.rgb.size());
+        out += "\nendstream";
+    } else {
+        out += "<< >>";
+    }
+    endObject();
+
+    for (std::size_t k = 0; k < pageCount; ++k) {
+        beginObject();
+        out += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R /F2 4 0 R >>";
+        if (logoValid)
+            out += " /XObject << /Logo 5 0 R >>";
+        out += " >> /Contents ";
+        AppendNumber(out, 7 + 2 * k);
+        out += " 0 R >>";
+        endObject();
+
+        beginObject();
+        out += "<< /Length ";
+        AppendNumber(out, pages[k].size());
+        out += " >>\nstream\n";
+        out += pages[k];
+        out += "endstream";
+        endObject();
+    }
+
+    const std::size_t xrefOffset = out.size();
+    out += "xref\n0 ";
+    AppendNumber(out, objectCount + 1);
+    out += "\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        out += entry;
+    }
+    out += "trailer\n<< /Size ";
+    AppendNumber(out, objectCount + 1);
+    out += " /Root 1 0 R >>\nstartxref\n";
+    AppendNumber(out, xrefOffset);
+    out += "\n%%EOF\n";
+    return out;
+}
+
+}  // namespace korvane

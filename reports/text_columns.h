@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+// Column helpers of the plain-text report. Widths count UTF-8 code points
+// (every byte that is not a continuation byte), without validating the text.
+
+std::size_t CodePointCount(std::string_view text);
+
+// Spaces, then the text (right-aligned); never cuts a wider text.
+std::string PadLeft(std::string text, std::size_t width);
+
+// The text, then spaces (left-aligned); never cuts a wider text.
+std::string PadRight(std::string text, std::size_t width);
+
+// Translated label, ":" and spaces: 14 code points for labels up to 12,
+// otherwise the label's own width plus two.
+std::string ReportLabel(const char* key);
+
+}  // namespace korvane

@@ -1,0 +1,269 @@
+#include "reports/xlsx_workbook.h"
+
+#include "i18n/translate.h"
+#include "reports/fixed_number.h"
+#include "reports/zip_writer.h"
+
+namespace korvane {
+namespace {
+
+#define KORVANE_XML_DECLARATION "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+#define KORVANE_OOXML "http://schemas.openxmlformats.org"
+
+constexpr std::string_view kContentTypes =
+    KORVANE_XML_DECLARATION
+    "<Types xmlns=\"" KORVANE_OOXML "/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Override PartName=\"/xl/workbook.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+    "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+    "<Override PartName=\"/xl/styles.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+    "</Types>";
+
+constexpr std::string_view kPackageRels =
+    KORVANE_XML_DECLARATION
+    "<Relationships xmlns=\"" KORVANE_OOXML "/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"" KORVANE_OOXML "/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"xl/workbook.xml\"/>"
+    "</Relationships>";
+
+// The sheet name stays "Work log" in every language.
+constexpr std::string_view kWorkbook =
+    KORVANE_XML_DECLARATION
+    "<workbook xmlns=\"" KORVANE_OOXML "/spreadsheetml/2006/main\" "
+    "xmlns:r=\"" KORVANE_OOXML "/officeDocument/2006/relationships\">"
+    "<sheets><sheet name=\"Work log\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+    "</workbook>";
+
+constexpr std::string_view kWorkbookRels =
+    KORVANE_XML_DECLARATION
+    "<Relationships xmlns=\"" KORVANE_OOXML "/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"" KORVANE_OOXML "/officeDocument/2006/relationships/worksheet\" "
+    "Target=\"worksheets/sheet1.xml\"/>"
+    "<Relationship Id=\"rId2\" Type=\"" KORVANE_OOXML "/officeDocument/2006/relationships/styles\" "
+    "Target=\"styles.xml\"/>"
+    "</Relationships>";
+
+constexpr std::string_view kSheetHead =
+    KORVANE_XML_DECLARATION
+    "<worksheet xmlns=\"" KORVANE_OOXML "/spreadsheetml/2006/main\"><cols>"
+    "<col min=\"1\" max=\"1\" width=\"14\" customWidth=\"1\"/>"
+    "<col min=\"2\" max=\"2\" width=\"16\" customWidth=\"1\"/>"
+    "<col min=\"3\" max=\"4\" width=\"9\" customWidth=\"1\"/>"
+    "<col min=\"5\" max=\"6\" width=\"11\" customWidth=\"1\"/>"
+    "<col min=\"7\" max=\"7\" width=\"15\" customWidth=\"1\"/>"
+    "<col min=\"8\" max=\"8\" width=\"40\" customWidth=\"1\"/>"
+    "</cols><sheetData>";
+
+constexpr std::string_view kSheetTail = "</sheetData></worksheet>";
+
+constexpr std::string_view kStyles =
+    KORVANE_XML_DECLARATION
+    "<styleSheet xmlns=\"" KORVANE_OOXML "/spreadsheetml/2006/main\">"
+    "<fonts count=\"2\">"
+    "<font><sz val=\"11\"/><name val=\"Calibri\"/></font>"
+    "<font><b/><sz val=\"11\"/><name val=\"Calibri\"/></font>"
+    "</fonts>"
+    "<fills count=\"2\">"
+    "<fill><patternFill patternType=\"none\"/></fill>"
+    "<fill><patternFill patternType=\"gray125\"/></fill>"
+    "</fills>"
+    "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+    "<cellXfs count=\"4\">"
+    "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+    "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
+    "<xf numFmtId=\"2\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+    "<xf numFmtId=\"2\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\" "
+    "applyFont=\"1\"/>"
+    "</cellXfs>"
+    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+    "</styleSheet>";
+
+#undef KORVANE_XML_DECLARATION
+#undef KORVANE_OOXML
+
+constexpr int kPlain = 0;
+constexpr int kBold = 1;
+constexpr int kNumber = 2;
+constexpr int kBoldNumber = 3;
+constexpr int kFirstDataRow = 6;
+
+// XML 1.0 allows no control characters but TAB, LF and CR; CR is dropped too
+// so that a CR LF comment reads back as one line break.
+void AppendEscaped(std::string& out, std::string_view text)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default:
+            if (byte >= 0x20 || c == '\t' || c == '\n')
+                out += c;
+        }
+    }
+}
+
+// <c r="REF" with its reference; the caller adds the rest of the start tag.
+void AppendCellStart(std::string& out, int column, int row)
+{
+    out += "<c r=\"";
+    out += CellRef(column, row);
+    out += '"';
+}
+
+void AppendStyle(std::string& out, int style)
+{
+    out += " s=\"";
+    out += std::to_string(style);
+    out += '"';
+}
+
+std::string AmountHeading(const ReportData& report)
+{
+    return std::string(Translate("Amount")) + " (" + report.sheetCurrency + ")";
+}
+
+// "F<row>*$B$2": the amount follows whatever rate the user types into B2.
+std::string RateFormula(int row)
+{
+    return "F" + std::to_string(row) + "*$B$2";
+}
+
+}  // namespace
+
+std::string CellRef(int column, int row)
+{
+    std::string ref(1, static_cast<char>('A' + column));
+    ref += std::to_string(row);
+    return ref;
+}
+
+std::string XlsxTextCell(int column, int row, std::string_view text)
+{
+    return XlsxStyledTextCell(column, row, text, kPlain);
+}
+
+std::string XlsxStyledTextCell(int column, int row, std::string_view text, int style)
+{
+    std::string cell;
+    cell.reserve(text.size() + 64);
+    AppendCellStart(cell, column, row);
+    cell += " t=\"inlineStr\"";
+    if (style != kPlain)
+        AppendStyle(cell, style);
+    cell += "><is><t xml:space=\"preserve\">";
+    AppendEscaped(cell, text);
+    cell += "</t></is></c>";
+    return cell;
+}
+
+std::string XlsxNumberCell(int column, int row, int style, double value)
+{
+    std::string cell;
+    AppendCellStart(cell, column, row);
+    AppendStyle(cell, style);
+    cell += "><v>";
+    AppendFixed(cell, value, 6);
+    cell += "</v></c>";
+    return cell;
+}
+
+std::string XlsxFormulaCell(int column, int row, std::string_view formula, int style, double cached)
+{
+    std::string cell;
+    AppendCellStart(cell, column, row);
+    AppendStyle(cell, style);
+    cell += "><f>";
+    cell += formula;
+    cell += "</f><v>";
+    AppendFixed(cell, cached, 6);
+    cell += "</v></c>";
+    return cell;
+}
+
+std::string XlsxRow(int row, std::string_view cells)
+{
+    std::string xml = "<row r=\"" + std::to_string(row) + "\">";
+    xml += cells;
+    xml += "</row>";
+    return xml;
+}
+
+std::string WriteXlsxWorkbook(const ReportData& report)
+{
+    std::string sheet(kSheetHead);
+    sheet.reserve(kSheetHead.size() + report.rows.size() * 700 + report.persons.size() * 250 + 2048);
+
+    sheet += XlsxRow(1, XlsxStyledTextCell(0, 1, Translate("Project"), kBold) +
+                            XlsxStyledTextCell(1, 1, report.projectName, kBold));
+    sheet += XlsxRow(2, XlsxTextCell(0, 2, Translate("Hourly rate")) +
+                            XlsxNumberCell(1, 2, kNumber, report.hourlyRate) +
+                            XlsxTextCell(2, 2, report.sheetCurrency));
+    sheet += XlsxRow(3, XlsxTextCell(0, 3, Translate("Created")) + XlsxTextCell(1, 3, report.created));
+
+    std::string heading;
+    int column = 0;
+    for (const char* key : {"Date", "Person", "Start", "End", "Duration", "Hours"})
+        heading += XlsxStyledTextCell(column++, 5, Translate(key), kBold);
+    heading += XlsxStyledTextCell(column++, 5, AmountHeading(report), kBold);
+    heading += XlsxStyledTextCell(column, 5, Translate("Comment"), kBold);
+    sheet += XlsxRow(5, heading);
+
+    int row = kFirstDataRow;
+    std::string cells;
+    for (const ReportRow& line : report.rows) {
+        cells.clear();
+        cells += XlsxTextCell(0, row, line.date);
+        cells += XlsxTextCell(1, row, line.person);
+        cells += XlsxTextCell(2, row, line.startText);
+        cells += XlsxTextCell(3, row, line.endText);
+        cells += XlsxTextCell(4, row, line.durationText);
+        cells += XlsxNumberCell(5, row, kNumber, line.hours);
+        cells += XlsxFormulaCell(6, row, RateFormula(row), kNumber, line.amount);
+        cells += XlsxTextCell(7, row, line.comment);
+        sheet += XlsxRow(row, cells);
+        ++row;
+    }
+
+    const int totalRow = row;
+    cells = XlsxStyledTextCell(0, totalRow, Translate("Total"), kBold);
+    cells += XlsxStyledTextCell(4, totalRow, report.totalDuration, kBold);
+    if (report.rows.empty()) {
+        cells += XlsxNumberCell(5, totalRow, kBoldNumber, 0);
+        cells += XlsxNumberCell(6, totalRow, kBoldNumber, 0);
+    } else {
+        const std::string range = std::to_string(kFirstDataRow) + ":";
+        const std::string last = std::to_string(totalRow - 1) + ")";
+        cells += XlsxFormulaCell(5, totalRow, "SUM(F" + range + "F" + last, kBoldNumber, report.totalHours);
+        cells += XlsxFormulaCell(6, totalRow, "SUM(G" + range + "G" + last, kBoldNumber, report.totalAmount);
+    }
+    sheet += XlsxRow(totalRow, cells);
+
+    row = totalRow + 2;
+    for (const PersonTotal& person : report.persons) {
+        cells = XlsxTextCell(0, row, person.name);
+        cells += XlsxNumberCell(5, row, kNumber, person.hours);
+        cells += XlsxFormulaCell(6, row, RateFormula(row), kNumber, person.hours * report.hourlyRate);
+        sheet += XlsxRow(row, cells);
+        ++row;
+    }
+    sheet += kSheetTail;
+
+    ZipWriter zip;
+    zip.AddFile("[Content_Types].xml", kContentTypes);
+    zip.AddFile("_rels/.rels", kPackageRels);
+    zip.AddFile("xl/workbook.xml", kWorkbook);
+    zip.AddFile("xl/_rels/workbook.xml.rels", kWorkbookRels);
+    zip.AddFile("xl/worksheets/sheet1.xml", sheet);
+    zip.AddFile("xl/styles.xml", kStyles);
+    return zip.Finish();
+}
+
+}  // namespace korvane

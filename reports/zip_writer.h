@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+// CRC-32 as the ZIP format uses it (reflected, polynomial 0xEDB88320).
+std::uint32_t Crc32(std::string_view data);
+
+// What the central directory needs to know of one member.
+struct ZipEntry {
+    std::string name;
+    std::uint32_t crc = 0;
+    std::uint32_t size = 0;
+    std::uint32_t offset = 0;
+};
+
+// Builds a classic (non-ZIP64) archive of stored members in memory. Input the
+// classic format cannot describe (65,535 members or more, a name of 65,536
+// bytes or more, an archive of 4 GiB or more) is refused with
+// std::length_error before anything is written, so the archive stays valid.
+class ZipWriter {
+public:
+    void AddFile(std::string_view name, std::string_view data);
+    std::string Finish();
+
+private:
+    std::string bytes_;
+    std::vector<ZipEntry> entries_;
+    std::uint64_t centralSize_ = 0;
+};
+
+}  // namespace korvane

@@ -1,0 +1,145 @@
+#include "reports/zip_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+std::uint32_t Read32(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+std::uint16_t Read16(const std::string& bytes, std::size_t at)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                      (static_cast<unsigned char>(bytes[at + 1]) << 8));
+}
+
+TEST(ZipWriter, EmptyArchiveIsTheEndRecordAlone)
+{
+    ZipWriter zip;
+    EXPECT_EQ(zip.Finish(), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+}
+
+TEST(ZipWriter, Crc32OfKnownData)
+{
+    struct Case {
+        std::string data;
+        std::uint32_t crc;
+    } cases[] = {
+        {"", 0},
+        {"123456789", 0xCBF43926u},
+        {"The quick brown fox jumps over the lazy dog", 0x414FA339u},
+        {std::string(1, '\0'), 0xD202EF8Du},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Crc32(c.data), c.crc) << c.data;
+}
+
+TEST(ZipWriter, CrcTableIsBuiltOnceAcrossThreads)
+{
+    std::vector<std::uint32_t> results(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < results.size(); ++i)
+        threads.emplace_back([&results, i] { results[i] = Crc32("123456789"); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::uint32_t crc : results)
+        EXPECT_EQ(crc, 0xCBF43926u);
+}
+
+TEST(ZipWriter, HeadersByteForByte)
+{
+    ZipWriter zip;
+    zip.AddFile("a.txt", "123456789");
+    zip.AddFile("\xC3\xA4.xml", "");
+    const std::string archive = zip.Finish();
+
+    const std::string firstLocal = std::string("PK\x03\x04", 4) +
+                                   std::string("\x14\x00\x00\x08\x00\x00\x00\x00\x21\x00", 10) +
+                                   std::string("\x26\x39\xF4\xCB", 4) + std::string("\x09\x00\x00\x00", 4) +
+                                   std::string("\x09\x00\x00\x00", 4) + std::string("\x05\x00\x00\x00", 4) +
+                                   "a.txt123456789";
+    ASSERT_GE(archive.size(), firstLocal.size());
+    EXPECT_EQ(archive.substr(0, firstLocal.size()), firstLocal);
+
+    // The second member follows at 30 + 5 + 9; its name is copied unchanged.
+    const std::size_t second = 44;
+    EXPECT_EQ(Read32(archive, second), 0x04034B50u);
+    EXPECT_EQ(Read32(archive, second + 14), 0u);  // CRC of nothing
+    EXPECT_EQ(Read32(archive, second + 18), 0u);
+    EXPECT_EQ(archive.substr(second + 30, 6), "\xC3\xA4.xml");
+
+    const std::size_t central = second + 30 + 6;
+    const std::string firstCentral = std::string("PK\x01\x02", 4) +
+                                     std::string("\x14\x00\x14\x00\x00\x08\x00\x00\x00\x00\x21\x00", 12) +
+                                     std::string("\x26\x39\xF4\xCB\x09\x00\x00\x00\x09\x00\x00\x00", 12) +
+                                     std::string("\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00", 10) +
+                                     std::string("\x00\x00\x00\x00\x00\x00\x00\x00", 8) + "a.txt";
+    EXPECT_EQ(archive.substr(central, firstCentral.size()), firstCentral);
+    const std::size_t secondCentral = central + 46 + 5;
+    EXPECT_EQ(Read32(archive, secondCentral), 0x02014B50u);
+    EXPECT_EQ(Read32(archive, secondCentral + 42), second);
+
+    const std::size_t end = secondCentral + 46 + 6;
+    ASSERT_EQ(archive.size(), end + 22);
+    EXPECT_EQ(Read32(archive, end), 0x06054B50u);
+    EXPECT_EQ(Read16(archive, end + 8), 2);
+    EXPECT_EQ(Read16(archive, end + 10), 2);
+    EXPECT_EQ(Read32(archive, end + 12), end - central);
+    EXPECT_EQ(Read32(archive, end + 16), central);
+    EXPECT_EQ(Read16(archive, end + 20), 0);
+    // The sum rule: 30 + name + data and 46 + name per member, plus 22.
+    EXPECT_EQ(archive.size(), (30 + 5 + 9) + (30 + 6) + (46 + 5) + (46 + 6) + 22u);
+}
+
+TEST(ZipWriter, RefusesNamesTheFormatCannotHold)
+{
+    ZipWriter zip;
+    EXPECT_NO_THROW(zip.AddFile(std::string(65535, 'n'), "x"));
+    EXPECT_THROW(zip.AddFile(std::string(65536, 'n'), "x"), std::length_error);
+    // The refused member left no trace: the archive still reads back whole.
+    const std::string archive = zip.Finish();
+    EXPECT_EQ(archive.size(), (30 + 65535 + 1) + (46 + 65535) + 22u);
+    EXPECT_EQ(Read16(archive, archive.size() - 22 + 10), 1);
+}
+
+TEST(ZipWriter, RefusesTheMemberThatWouldNeedZip64Counts)
+{
+    ZipWriter zip;
+    for (int i = 0; i < 65534; ++i)
+        zip.AddFile("f", "");
+    EXPECT_THROW(zip.AddFile("f", ""), std::length_error);
+    const std::string archive = zip.Finish();
+    EXPECT_EQ(Read16(archive, archive.size() - 22 + 10), 65534);
+}
+
+TEST(ZipWriter, RefusesFourGibibytes)
+{
+    // Address space only: the writer refuses before it reads a byte.
+    const std::size_t size = std::size_t{1} << 32;
+    void* memory = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (memory == MAP_FAILED)
+        GTEST_SKIP() << "cannot reserve 4 GiB of address space";
+    const char* base = static_cast<const char*>(memory);
+    ZipWriter zip;
+    EXPECT_THROW(zip.AddFile("big", std::string_view(base, size)), std::length_error);
+    EXPECT_THROW(zip.AddFile("big", std::string_view(base, size - 1)), std::length_error);
+    // The member fits a 32-bit size, but with its headers the archive would not.
+    EXPECT_THROW(zip.AddFile("big", std::string_view(base, size - 100)), std::length_error);
+    munmap(memory, size);
+    EXPECT_EQ(zip.Finish().size(), 22u);
+}
+
+}  // namespace
+}  // namespace korvane
