@@ -40,8 +40,9 @@ korvane_embed_fonts(korvane-ui ${PROJECT_SOURCE_DIR}/editor/font_data.cpp ${PROJ
 
 set(KORVANE_DELIVERABLES korvane-vst3 korvane-lv2 korvane-clap)
 foreach(deliverable ${KORVANE_DELIVERABLES})
-  # An undefined symbol must fail the link, not the host's dlopen.
-  target_link_options(${deliverable} PRIVATE -Wl,--no-undefined)
+  # An undefined symbol must fail the link, not the host's dlopen. The C++
+  # runtime goes inside, so that hosts need only the system's C libraries.
+  target_link_options(${deliverable} PRIVATE -Wl,--no-undefined -static-libstdc++ -static-libgcc)
 endforeach()
 
 # These targets compile only the framework's own sources; its warnings are

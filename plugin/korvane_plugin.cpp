@@ -1,6 +1,8 @@
 #include "korvane_plugin.h"
 
+#include "core/instance_registry.h"
 #include "core/pass_through.h"
+#include "core/state_text.h"
 
 #include <chrono>
 #include <cstring>

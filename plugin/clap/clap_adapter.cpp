@@ -7,13 +7,14 @@
 // The host sees an AdaptedPlugin whose clap_plugin_t is a copy of the
 // framework's, with the same plugin_data, so every framework function and
 // extension works on it unchanged; only destroy, process, get_extension and
-// the state and parameter-flush extensions are wrapped.
+// the state, parameter-flush and audio-port extensions are wrapped.
 
 #include "DistrhoPluginInfo.h"
 #include "event_filter.h"
 #include "state_streams.h"
 
 #include "clap/entry.h"
+#include "clap/ext/audio-ports.h"
 #include "clap/ext/params.h"
 #include "clap/ext/state.h"
 #include "clap/plugin-factory.h"
@@ -32,6 +33,7 @@ struct AdaptedPlugin {
     const clap_plugin_t* framework;
     const clap_plugin_state_t* frameworkState;
     const clap_plugin_params_t* frameworkParams;
+    const clap_plugin_audio_ports_t* frameworkPorts;
     uint32_t parameterCount;
 };
 
@@ -101,6 +103,24 @@ void CLAP_ABI ParamsFlush(const clap_plugin_t* plugin, const clap_input_events_t
 const clap_plugin_params_t kParams = {ParamsCount, ParamsGetInfo, ParamsGetValue,
                                       ParamsValueToText, ParamsTextToValue, ParamsFlush};
 
+// Audio ports. All four ports are in the stereo group, but the framework
+// looks the port type up by an offset group id that never matches and so
+// reports none.
+
+uint32_t CLAP_ABI PortsCount(const clap_plugin_t* plugin, bool isInput) {
+    return Adapted(plugin)->frameworkPorts->count(plugin, isInput);
+}
+
+bool CLAP_ABI PortsGet(const clap_plugin_t* plugin, uint32_t index, bool isInput, clap_audio_port_info_t* info) {
+    if (!Adapted(plugin)->frameworkPorts->get(plugin, index, isInput, info))
+        return false;
+    if (info->port_type == nullptr && info->channel_count == 2)
+        info->port_type = CLAP_PORT_STEREO;
+    return true;
+}
+
+const clap_plugin_audio_ports_t kPorts = {PortsCount, PortsGet};
+
 // Plug-in
 
 void CLAP_ABI Destroy(const clap_plugin_t* plugin) {
@@ -123,6 +143,8 @@ const void* CLAP_ABI GetExtension(const clap_plugin_t* plugin, const char* id) {
         return self->frameworkState != nullptr ? &kState : nullptr;
     if (std::strcmp(id, CLAP_EXT_PARAMS) == 0)
         return self->frameworkParams != nullptr ? &kParams : nullptr;
+    if (std::strcmp(id, CLAP_EXT_AUDIO_PORTS) == 0)
+        return self->frameworkPorts != nullptr ? &kPorts : nullptr;
     return self->framework->get_extension(plugin, id);
 }
 
@@ -145,13 +167,15 @@ const clap_plugin_t* CLAP_ABI CreatePlugin(const clap_plugin_factory_t*, const c
     const clap_plugin_t* framework = factory->create_plugin(factory, host, id);
     if (framework == nullptr)
         return nullptr;
-    auto* self = new (std::nothrow) AdaptedPlugin{*framework, framework, nullptr, nullptr, 0};
+    auto* self = new (std::nothrow) AdaptedPlugin{*framework, framework, nullptr, nullptr, nullptr, 0};
     if (self == nullptr) {
         framework->destroy(framework);
         return nullptr;
     }
     self->frameworkState = static_cast<const clap_plugin_state_t*>(framework->get_extension(framework, CLAP_EXT_STATE));
     self->frameworkParams = static_cast<const clap_plugin_params_t*>(framework->get_extension(framework, CLAP_EXT_PARAMS));
+    self->frameworkPorts =
+        static_cast<const clap_plugin_audio_ports_t*>(framework->get_extension(framework, CLAP_EXT_AUDIO_PORTS));
     self->parameterCount = self->frameworkParams != nullptr ? self->frameworkParams->count(framework) : 0;
     self->clap.destroy = Destroy;
     self->clap.process = Process;
