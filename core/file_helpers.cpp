@@ -1,8 +1,14 @@
 #include "core/file_helpers.h"
 
+#include "core/format.h"
+#include "core/settings.h"
+#include "core/timer_core.h"
+#include "i18n/translate.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <random>
 #include <spawn.h>
 #include <sys/types.h>
@@ -53,6 +59,43 @@ std::string RandomHexId()
     char text[9];
     std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value));
     return text;
+}
+
+std::string TeamFileName(TimerCore& core)
+{
+    std::string name;
+    {
+        std::lock_guard<std::mutex> lock(core.mutex);
+        name = core.projectName;
+    }
+    if (name.empty())
+        name = Translate("Project");
+    return SanitiseFileName(name + ".korvane");
+}
+
+std::string AlbumFileName(TimerCore&)
+{
+    return SanitiseFileName(std::string(Translate("Artist - Album")) + ".xlsx");
+}
+
+std::string AlbumCsvFileName(TimerCore& core)
+{
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(core.albumLink.mutex);
+        path = core.albumLink.albumPath;
+    }
+    return SanitiseFileName(FileStem(path) + ".csv");
+}
+
+std::string ExportFileName(TimerCore& core, const std::string& extension)
+{
+    std::lock_guard<std::mutex> lock(core.mutex);
+    const int dateFormat = static_cast<int>(core.settings[DateFormat]);
+    const std::string date = FormatLocalDate(core.clock.SystemSeconds(), dateFormat);
+    const std::string name = core.projectName.empty() ? Translate("Project") : core.projectName;
+    // The month/day/year slashes become '-' here like any other reserved character.
+    return SanitiseFileName("Korvane - " + name + " - " + date + "." + extension);
 }
 
 void OpenWithDesktop(const char* pathOrAddress)

@@ -1,9 +1,16 @@
 #include "core/project_name.h"
 
+#include "core/settings.h"
+#include "core/timer_core.h"
+
+#include <mutex>
 #include <vector>
 
 namespace korvane {
 namespace {
+
+// Seconds of the steady clock between two looks at the host window.
+constexpr double kProbeInterval = 2.0;
 
 // Titles and title prefixes that name the host, a view of it or a blank
 // project rather than the user's project.
@@ -94,6 +101,37 @@ std::string ProjectNameFromTitle(const std::string& title)
         return piece;
     }
     return std::string();
+}
+
+void DetectProjectName(TimerCore& core, double now)
+{
+    {
+        std::lock_guard<std::mutex> lock(core.mutex);
+        if (!SettingOn(core.settings[AutoName])) {
+            core.autoNameWasOn = false;
+            return;
+        }
+        if (!core.autoNameWasOn) {
+            // Switching the detection on hands the name back to the host
+            // window, also over a name the user typed.
+            core.customName = false;
+            core.autoNameWasOn = true;
+        } else if (core.customName) {
+            return;
+        }
+        if (now - core.lastNameProbe < kProbeInterval)
+            return;
+        core.lastNameProbe = now;
+    }
+    // The X round trips run with no lock held, so the editor never waits on
+    // the server.
+    std::string name = ProjectNameFromTitle(FindHostWindowTitle());
+    if (name.empty())
+        return;
+    std::lock_guard<std::mutex> lock(core.mutex);
+    // A name the user committed while the probe ran wins.
+    if (!core.customName)
+        core.projectName = std::move(name);
 }
 
 }  // namespace korvane

@@ -1,7 +1,10 @@
 #include "core/project_name.h"
+#include "core/settings.h"
+#include "core/timer_core.h"
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 
 namespace korvane {
@@ -63,6 +66,47 @@ TEST(ProjectNameFromTitleTest, FollowsTheTitleRules)
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(ProjectNameFromTitle(c.input), c.expected) << '"' << c.input << '"';
+}
+
+// The probe bookkeeping, seen through lastNameProbe: it moves to `now`
+// exactly when a probe of the host window runs.
+TEST(DetectProjectNameTest, ProbesEveryTwoSecondsOnlyWhileTheNameIsTheHosts)
+{
+    TimerCore core(false);
+    auto field = [&core](auto member) {
+        std::lock_guard<std::mutex> lock(core.mutex);
+        return core.*member;
+    };
+
+    DetectProjectName(core, 10);
+    EXPECT_EQ(field(&TimerCore::lastNameProbe), 10);
+    DetectProjectName(core, 11.9);
+    EXPECT_EQ(field(&TimerCore::lastNameProbe), 10);
+    DetectProjectName(core, 12);
+    EXPECT_EQ(field(&TimerCore::lastNameProbe), 12);
+
+    // A typed name stops the probes.
+    core.SetProjectName("Typed");
+    DetectProjectName(core, 20);
+    EXPECT_EQ(field(&TimerCore::lastNameProbe), -1);
+
+    core.SetSetting(AutoName, 0);
+    DetectProjectName(core, 30);
+    EXPECT_FALSE(field(&TimerCore::autoNameWasOn));
+    EXPECT_EQ(field(&TimerCore::lastNameProbe), -1);
+
+    // Switched on again: the host window takes over, also from a typed name.
+    core.SetSetting(AutoName, 1);
+    DetectProjectName(core, 31);
+    EXPECT_TRUE(field(&TimerCore::autoNameWasOn));
+    EXPECT_FALSE(field(&TimerCore::customName));
+    EXPECT_EQ(field(&TimerCore::lastNameProbe), 31);
+    EXPECT_EQ(core.GetProjectName(), "Typed");
+
+    // An emptied name asks for a probe at once.
+    core.SetProjectName("");
+    DetectProjectName(core, 31.5);
+    EXPECT_EQ(field(&TimerCore::lastNameProbe), 31.5);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include "core/project_name.h"
+#include "core/settings.h"
+#include "core/timer_core.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace korvane {
@@ -174,6 +179,69 @@ TEST_F(HostWindowTest, WalkStopsTwoLevelsBelowTheRoot)
     Create({client, 400, 400, Own(), "Depth three", nullptr, true});
     Sync();
     EXPECT_EQ(FindHostWindowTitle(), "Depth two");
+}
+
+// Ticks a live core every 100 ms from a thread of its own, as the plug-in's
+// worker does, until destroyed.
+class TickingCore {
+public:
+    TickingCore()
+        : worker_([this] {
+              while (!stop_) {
+                  core.Tick();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              }
+          })
+    {
+    }
+    ~TickingCore()
+    {
+        stop_ = true;
+        worker_.join();
+    }
+
+    // Polls the project name until it equals `expected` or `seconds` pass.
+    std::string AwaitName(const std::string& expected, double seconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::duration<double>(seconds);
+        std::string name = core.GetProjectName();
+        while (name != expected && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            name = core.GetProjectName();
+        }
+        return name;
+    }
+
+    TimerCore core{true};
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread worker_;
+};
+
+TEST_F(HostWindowTest, RunningInstanceTakesTheNameWithinTheProbeInterval)
+{
+    Create({root_, 1000, 700, Own(), "*My Song.RPP - REAPER v7.0", nullptr, true});
+    Sync();
+    TickingCore ticking;
+    EXPECT_EQ(ticking.AwaitName("My Song", 2.5), "My Song");
+}
+
+TEST_F(HostWindowTest, TypedNameIsKeptWhileTheHostWindowHasATitle)
+{
+    Create({root_, 1000, 700, Own(), "Host Song - Host", nullptr, true});
+    Sync();
+    TickingCore ticking;
+    ticking.core.SetProjectName("Typed");
+    // Longer than one probe interval without a change.
+    EXPECT_EQ(ticking.AwaitName("Host Song", 2.5), "Typed");
+
+    // Switching the detection off and on hands the name back to the window.
+    ticking.core.SetSetting(AutoName, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ticking.core.SetSetting(AutoName, 1);
+    EXPECT_EQ(ticking.AwaitName("Host Song", 2.5), "Host Song");
 }
 
 }  // namespace
