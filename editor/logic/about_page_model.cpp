@@ -2,11 +2,17 @@
 
 namespace DISTRHO {
 
+AboutPageLayout LayoutAboutPage()
+{
+    const float left = kAboutPanelRect.x + 32;
+    return {left, {left, 158, 230, 24}};
+}
+
 int AboutHitTest(float x, float y)
 {
     if (!Contains(kAboutPanelRect, x, y))
         return kAboutOutside;
-    if (Contains(kAboutWebLinkRect, x, y))
+    if (Contains(LayoutAboutPage().webLink, x, y))
         return kAboutWebLink;
     return kAboutPanel;
 }

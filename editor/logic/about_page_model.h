@@ -22,8 +22,18 @@ enum AboutElement : int {
     kAboutWebLink = 12,
 };
 
+// The maker's web address: shown as a bare host name, opened in full.
+constexpr const char* kMakerWebHost = "quenlit.audio";
+constexpr const char* kMakerWebAddress = "https://quenlit.audio";
+
 constexpr Rect kAboutPanelRect{170, 62, 500, 322};
-constexpr Rect kAboutWebLinkRect{202, 158, 230, 24};
+
+struct AboutPageLayout {
+    float contentLeft = 0;
+    Rect webLink;
+};
+
+AboutPageLayout LayoutAboutPage();
 
 int AboutHitTest(float x, float y);
 

@@ -43,6 +43,27 @@ FittedText FitTrackedText(TextMeasurer& measurer, std::string_view text, float s
     return fitted;
 }
 
+FittedText FitTextNarrowingFirst(TextMeasurer& measurer, std::string_view text, float size, float tracking,
+                                 float minTracking, float maxWidth)
+{
+    measurer.SetFontSize(size);
+    const float advances = TrackedWidth(measurer, text, 0);
+    const std::size_t count = Utf8GlyphCount(text);
+    const float gaps = count > 1 ? static_cast<float>(count - 1) : 0;
+    FittedText fitted{size, tracking};
+    if (gaps * tracking + advances > maxWidth) {
+        fitted.tracking = (maxWidth - advances) / (count > 1 ? gaps : 1);
+        if (!(fitted.tracking > minTracking))
+            fitted.tracking = minTracking;
+    }
+    const float width = advances + gaps * fitted.tracking;
+    if (maxWidth > 0 && width > maxWidth) {
+        fitted.size = size * maxWidth / width;
+        fitted.tracking *= fitted.size / size;
+    }
+    return fitted;
+}
+
 std::string FitTextEllipsis(TextMeasurer& measurer, std::string_view text, float maxWidth)
 {
     std::string cut(text);

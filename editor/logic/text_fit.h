@@ -34,6 +34,12 @@ FittedText FitTrackedText(TextMeasurer& measurer, std::string_view text, float s
 // empty when even "..." does not fit.
 std::string FitTextEllipsis(TextMeasurer& measurer, std::string_view text, float maxWidth);
 
+// First narrows the spacing between characters (down to `minTracking`) to
+// fit `maxWidth`, then shrinks size and spacing together if it still does
+// not fit. Characters, not bytes, count. Leaves the measurer at `size`.
+FittedText FitTextNarrowingFirst(TextMeasurer& measurer, std::string_view text, float size, float tracking,
+                                 float minTracking, float maxWidth);
+
 struct ShrunkText {
     std::string text;
     float size = 0;
