@@ -46,6 +46,16 @@ void AppendInteger(std::string& out, long long value)
 
 double ReadNumber(std::string_view text)
 {
+    // Plain decimals, which the system itself writes, take the fast path;
+    // both conversions round correctly, so they agree wherever it applies.
+    // Leading blanks, a plus sign, hex, and magnitudes out of range go to
+    // strtod.
+    double value = 0;
+    const auto fast = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (fast.ec == std::errc() &&
+        (fast.ptr == text.data() + text.size() || (*fast.ptr != 'x' && *fast.ptr != 'X')))
+        return value;
+
     // strtod needs a terminated string; fields are slices of a larger text,
     // so the slice is copied (on the stack for every ordinary number).
     char small[64];

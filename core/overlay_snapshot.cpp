@@ -27,10 +27,16 @@ void TimerCore::TakeOverlaySnapshot(OverlaySnapshot& snapshot)
 {
     std::lock_guard<std::mutex> lock(mutex);
 
-    snapshot.entries.clear();
+    // Assigned over the previous draw's copies, so that their texts' storage
+    // is reused: the panel is drawn many times a second.
+    std::size_t shown = 0;
+    for (const WorkLogEntry& entry : workLog.entries)
+        shown += !entry.deleted || snapshot.showDeleted ? 1 : 0;
+    snapshot.entries.resize(shown);
+    auto copy = snapshot.entries.begin();
     for (auto entry = workLog.entries.rbegin(); entry != workLog.entries.rend(); ++entry) {
         if (!entry->deleted || snapshot.showDeleted)
-            snapshot.entries.push_back(*entry);
+            *copy++ = *entry;
     }
 
     snapshot.projectSeconds = LoggedTotal();

@@ -50,7 +50,13 @@ int SettingIndex(std::string_view key)
 std::string WriteStateText(TimerCore& core)
 {
     std::lock_guard<std::mutex> lock(core.mutex);
-    std::string text(Header);
+    const std::string log = WriteWorkLog(core.workLog);
+    const std::string album = WriteAlbumLink(core.albumLink);
+    // The log dominates; its escapes add about one byte per line.
+    std::string text;
+    text.reserve(1024 + core.projectName.size() + core.userName.size() + core.teamPath.size() +
+                 core.logoPath.size() + log.size() + log.size() / 16 + album.size() + album.size() / 16);
+    text += Header;
     text += "1\n";
     for (int i = 0; i < SettingCount; ++i)
         AppendNumberLine(text, SettingsTable[i].key, core.settings[i]);
@@ -62,8 +68,8 @@ std::string WriteStateText(TimerCore& core)
     AppendTextLine(text, "team", core.teamPath);
     AppendTextLine(text, "logo", core.logoPath);
     AppendNumberLine(text, "zoom", core.zoom);
-    AppendTextLine(text, "log", WriteWorkLog(core.workLog));
-    AppendTextLine(text, "album", WriteAlbumLink(core.albumLink));
+    AppendTextLine(text, "log", log);
+    AppendTextLine(text, "album", album);
     return text;
 }
 

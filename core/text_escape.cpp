@@ -4,34 +4,55 @@ namespace korvane {
 
 namespace {
 
+// Copies `text` with each backslash pair replaced by `translate` of its
+// second byte; a lone trailing backslash stays. Runs between backslashes are
+// copied whole.
 template <typename Translate>
 std::string Unescape(std::string_view text, Translate translate)
 {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\\' && i + 1 < text.size())
-            out += translate(text[++i]);
-        else
-            out += c;
+    std::size_t run = 0;
+    for (std::size_t slash = text.find('\\'); slash != std::string_view::npos && slash + 1 < text.size();
+         slash = text.find('\\', run)) {
+        out.append(text, run, slash - run);
+        out += translate(text[slash + 1]);
+        run = slash + 2;
     }
+    out.append(text, run, std::string_view::npos);
     return out;
+}
+
+// Appends `text` with every byte for which `replacement` answers a text
+// replaced by it; the bytes between are copied in runs, which keeps
+// megabyte-sized work logs fast to write.
+template <typename Replacement>
+void AppendEscaped(std::string& out, const std::string& text, Replacement replacement)
+{
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (const char* escaped = replacement(text[i])) {
+            out.append(text, run, i - run);
+            out += escaped;
+            run = i + 1;
+        }
+    }
+    out.append(text, run, std::string::npos);
 }
 
 }  // namespace
 
 void AppendEscapedField(std::string& out, const std::string& text)
 {
-    for (const char c : text) {
+    AppendEscaped(out, text, [](char c) -> const char* {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': break;
-        default: out += c; break;
+        case '\\': return "\\\\";
+        case '\t': return "\\t";
+        case '\n': return "\\n";
+        case '\r': return "";
+        default: return nullptr;
         }
-    }
+    });
 }
 
 std::string EscapeField(const std::string& text)
@@ -49,14 +70,14 @@ std::string UnescapeField(std::string_view text)
 
 void AppendEscapedStateValue(std::string& out, const std::string& text)
 {
-    for (const char c : text) {
+    AppendEscaped(out, text, [](char c) -> const char* {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c; break;
+        case '\\': return "\\\\";
+        case '\n': return "\\n";
+        case '\r': return "\\r";
+        default: return nullptr;
         }
-    }
+    });
 }
 
 std::string EscapeStateValue(const std::string& text)

@@ -33,6 +33,7 @@ void ReadWorkLog(WorkLog& log, const std::string& text)
 {
     log.entries.clear();
     log.currentEntryId.clear();
+    log.entries.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
 
     ForEachLine(text, [&log](std::string_view line) {
         line = DropTrailingCr(line);
@@ -54,8 +55,11 @@ void ReadWorkLog(WorkLog& log, const std::string& text)
         log.entries.push_back(std::move(entry));
     });
 
-    std::stable_sort(log.entries.begin(), log.entries.end(),
-                     [](const WorkLogEntry& a, const WorkLogEntry& b) { return a.start < b.start; });
+    // A log the system wrote is normally in start order already; sorting it
+    // anyway would cost a large restore more than all the parsing.
+    const auto byStart = [](const WorkLogEntry& a, const WorkLogEntry& b) { return a.start < b.start; };
+    if (!std::is_sorted(log.entries.begin(), log.entries.end(), byStart))
+        std::stable_sort(log.entries.begin(), log.entries.end(), byStart);
 }
 
 }  // namespace korvane

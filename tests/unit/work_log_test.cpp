@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/timer_core.h"
+#include "core/work_log.h"
+#include "core_test_support.h"
+
+namespace korvane {
+namespace {
+
+WorkLogEntry Entry(const std::string& id, double start, double end, bool deleted = false)
+{
+    return WorkLogEntry{id, "Ann", start, end, "", deleted, 0};
+}
+
+TEST(EscapeFieldTest, EscapesAndRestoresEveryControlByteButCr)
+{
+    const std::string note = "a\tb\nc\rd\\e";
+    EXPECT_EQ(EscapeField(note), "a\\tb\\nc" "d\\\\e");
+    EXPECT_EQ(UnescapeField(EscapeField(note)), "a\tb\ncd\\e");
+}
+
+TEST(EscapeFieldTest, ReaderKeepsUnknownEscapesAndALoneTrailingBackslash)
+{
+    struct Case {
+        std::string escaped;
+        std::string plain;
+    };
+    const Case cases[] = {
+        {"abc\\", "abc\\"}, {"\\r", "r"}, {"\\x\\\\", "x\\"}, {"\\", "\\"}, {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UnescapeField(c.escaped), c.plain) << c.escaped;
+}
+
+TEST(WorkLogTextTest, EmptyLogIsTheHeaderLineAlone)
+{
+    EXPECT_EQ(WriteWorkLog(WorkLog{}), "KORVANE-LOG\t1\n");
+}
+
+TEST(WorkLogTextTest, WritesEveryFieldAndReadsItBackToTheMillisecond)
+{
+    WorkLog log;
+    log.entries.push_back({"i-1", "Ann\tB", 1700000000.12345, 1700000100.5, "fix\nmix\\", true, 1700000200.0004});
+    log.entries.push_back({"i-2", "Bob", 1700000300, 1700000400, "", false, 1700000400});
+    const std::string text = WriteWorkLog(log);
+    EXPECT_EQ(text,
+              "KORVANE-LOG\t1\n"
+              "E\ti-1\tAnn\\tB\t1700000000.123\t1700000100.500\t1\t1700000200.000\tfix\\nmix\\\\\n"
+              "E\ti-2\tBob\t1700000300.000\t1700000400.000\t0\t1700000400.000\t\n");
+
+    WorkLog read;
+    read.instanceId = "abcdef01";
+    read.entryCounter = 7;
+    read.currentEntryId = "i-1";
+    ReadWorkLog(read, text);
+    ASSERT_EQ(read.entries.size(), 2u);
+    EXPECT_EQ(read.entries[0].user, "Ann\tB");
+    EXPECT_EQ(read.entries[0].note, "fix\nmix\\");
+    EXPECT_DOUBLE_EQ(read.entries[0].start, 1700000000.123);
+    EXPECT_TRUE(read.entries[0].deleted);
+    EXPECT_FALSE(read.entries[1].deleted);
+    EXPECT_TRUE(read.currentEntryId.empty());
+    EXPECT_EQ(read.instanceId, "abcdef01");
+    EXPECT_EQ(read.entryCounter, 7u);
+}
+
+TEST(WorkLogTextTest, ReaderSkipsWhatItCannotUse)
+{
+    struct Case {
+        const char* line;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"E\tid\tu\t1\t2\t0\t3\tnote", true},
+        {"E\tid\tu\t1\t2\t0\t3", false},                  // six fields
+        {"E\tid\tu\t1\t2\t0\t3\tnote\textra", true},      // eighth field ignored
+        {"E\t\tu\t1\t2\t0\t3\tn", false},                 // empty id
+        {"E\tid\tu\tnan\t2\t0\t3\tn", false},
+        {"E\tid\tu\t1\tinf\t0\t3\tn", false},
+        {"E\tid\tu\t1\t2\t0\tnan\tn", true},              // modified may be anything
+        {"e\tid\tu\t1\t2\t0\t3\tn", false},
+        {"E id\tu\t1\t2\t0\t3\tn\tx", false},
+    };
+    for (const Case& c : cases) {
+        WorkLog log;
+        ReadWorkLog(log, c.line);
+        EXPECT_EQ(log.entries.size(), c.kept ? 1u : 0u) << c.line;
+    }
+}
+
+TEST(WorkLogTextTest, ReadsFieldsAsTheCLibraryWould)
+{
+    struct Case {
+        const char* deleted;
+        bool expected;
+    };
+    for (const Case& c : {Case{"1", true}, Case{"0", false}, Case{"01", false}, Case{"1 ", false},
+                          Case{"true", false}}) {
+        WorkLog log;
+        ReadWorkLog(log, std::string("E\tid\tu\t1\t2\t") + c.deleted + "\t3\tn\n");
+        ASSERT_EQ(log.entries.size(), 1u);
+        EXPECT_EQ(log.entries[0].deleted, c.expected) << c.deleted;
+    }
+
+    WorkLog log;
+    ReadWorkLog(log, "E\tid\tu\t12.5abc\t  0x10\t0\tnan\tn\r\n");
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_DOUBLE_EQ(log.entries[0].start, 12.5);
+    EXPECT_DOUBLE_EQ(log.entries[0].end, 16);
+    EXPECT_TRUE(std::isnan(log.entries[0].modified));
+    EXPECT_EQ(log.entries[0].note, "n");  // the CR of CRLF is gone
+}
+
+TEST(WorkLogTextTest, SortsByStartAndKeepsTextOrderForEqualStarts)
+{
+    WorkLog log;
+    ReadWorkLog(log,
+                "E\tc\tu\t30\t31\t0\t0\t\n"
+                "E\ta\tu\t10\t11\t0\t0\tfirst\n"
+                "E\tb\tu\t20\t21\t0\t0\t\n"
+                "E\ta\tu\t10\t12\t0\t0\tsecond");
+    ASSERT_EQ(log.entries.size(), 4u);
+    EXPECT_EQ(log.entries[0].note, "first");
+    EXPECT_EQ(log.entries[1].note, "second");
+    EXPECT_EQ(log.entries[2].id, "b");
+    EXPECT_EQ(log.entries[3].id, "c");
+}
+
+TEST(AddWorkedTimeTest, IgnoresZeroAndNonFiniteAmounts)
+{
+    WorkLog log;
+    for (double amount : {0.0, double(NAN), double(INFINITY), -double(INFINITY)})
+        log.AddWorkedTime("Ann", amount, 1000);
+    EXPECT_TRUE(log.entries.empty());
+}
+
+TEST(AddWorkedTimeTest, NewEntryIdsCarryInstanceSecondAndCounter)
+{
+    WorkLog log;
+    log.instanceId = "0badf00d";
+    log.AddWorkedTime("Ann", 2, 1700000000.9);
+    log.AddWorkedTime("Bob", 1, 1700000001.2);
+    ASSERT_EQ(log.entries.size(), 2u);
+    EXPECT_EQ(log.entries[0].id, "0badf00d-1700000000-1");
+    EXPECT_EQ(log.entries[1].id, "0badf00d-1700000001-2");
+    EXPECT_DOUBLE_EQ(log.entries[0].start, 1700000000.9 - 2);
+    EXPECT_EQ(log.currentEntryId, log.entries[1].id);
+}
+
+TEST(AddWorkedTimeTest, ContinuesOnlyALiveEntryOfTheSameUserWithinTheGap)
+{
+    struct Case {
+        const char* user;
+        bool deleted;
+        double now;
+        size_t entries;
+    };
+    // The current entry ends at 100; the amount is 1.
+    const Case cases[] = {
+        {"Ann", false, 104.0, 1},  // gap 4 <= 1 + 3
+        {"Ann", false, 104.1, 2},
+        {"ann", false, 101.0, 2},  // names compare byte for byte
+        {"Ann", true, 101.0, 2},
+    };
+    for (const Case& c : cases) {
+        WorkLog log;
+        log.AddWorkedTime("Ann", 10, 100);
+        log.entries[0].deleted = c.deleted;
+        log.AddWorkedTime(c.user, 1, c.now);
+        EXPECT_EQ(log.entries.size(), c.entries) << c.user << " " << c.now;
+        if (c.entries == 1) {
+            EXPECT_DOUBLE_EQ(log.entries[0].end, 101);  // grows by the amount, not to now
+        }
+    }
+}
+
+TEST(AddWorkedTimeTest, NegativeAmountsShortenOrRemoveTheCurrentEntry)
+{
+    WorkLog log;
+    log.AddWorkedTime("Ann", 10, 100);
+    log.AddWorkedTime("Ann", -5, 101);
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_DOUBLE_EQ(log.entries[0].end, 95);
+    EXPECT_DOUBLE_EQ(log.entries[0].modified, 101);
+
+    // Another entry with the same id (as a log read back may hold) goes too.
+    log.entries.push_back(log.entries[0]);
+    log.AddWorkedTime("Ann", -4.5, 102);
+    EXPECT_TRUE(log.entries.empty());
+    EXPECT_TRUE(log.currentEntryId.empty());
+
+    log.AddWorkedTime("Ann", -1, 103);  // no current entry: nothing
+    EXPECT_TRUE(log.entries.empty());
+}
+
+class ResetWorkLogTest : public ::testing::Test {
+protected:
+    ResetWorkLogTest()
+    {
+        core.workLog.entries = {Entry("a", 10, 20), Entry("b", 30, 40, true), Entry("a", 50, 60),
+                                Entry("c", 70, 80)};
+        core.workLog.currentEntryId = "c";
+        core.baseSeconds = 50;
+        core.pendingSeconds = 9;
+        clock.system = 5000;
+    }
+
+    testing::FakeClock clock;
+    TimerCore core{true, clock};
+};
+
+TEST_F(ResetWorkLogTest, WithoutATeamEmptiesTheLog)
+{
+    ResetWorkLog(core);
+    EXPECT_TRUE(core.workLog.entries.empty());
+    EXPECT_FALSE(core.changed);
+    EXPECT_TRUE(core.workLog.currentEntryId.empty());
+    EXPECT_EQ(core.baseSeconds, 0);
+    EXPECT_EQ(core.pendingSeconds, 0);
+}
+
+TEST_F(ResetWorkLogTest, WithATeamMarksEveryLiveEntryIncludingSharedIds)
+{
+    core.teamPath = "/share/Team.korvane";
+    ResetWorkLog(core);
+    ASSERT_EQ(core.workLog.entries.size(), 4u);
+    for (const WorkLogEntry& entry : core.workLog.entries)
+        EXPECT_TRUE(entry.deleted) << entry.id;
+    EXPECT_EQ(core.workLog.entries[0].modified, 5000);
+    EXPECT_EQ(core.workLog.entries[2].modified, 5000);
+    EXPECT_EQ(core.workLog.entries[1].modified, 0);  // was deleted already
+    EXPECT_TRUE(core.changed);
+    EXPECT_EQ(core.LoggedTotal(), 0);
+    EXPECT_EQ(core.pendingSeconds, 0);
+}
+
+}  // namespace
+}  // namespace korvane
