@@ -7,19 +7,27 @@
 namespace korvane {
 namespace {
 
+// WinAnsiEncoding: Latin-1 plus the 27 characters it places in 0x80 to 0x9F.
+// All of them are mapped, so a closing quote or an apostrophe typed by a
+// word processor shows as such rather than as "?".
 char WinAnsiByte(unsigned codePoint)
 {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
         return static_cast<char>(codePoint);
-    switch (codePoint) {
-    case 0x20AC: return '\x80';  // euro sign
-    case 0x201E: return '\x84';  // double low-9 quotation mark
-    case 0x2026: return '\x85';  // horizontal ellipsis
-    case 0x201C: return '\x93';  // left double quotation mark
-    case 0x2013: return '\x96';  // en dash
-    case 0x2014: return '\x97';  // em dash
-    default: return '?';
-    }
+    static constexpr struct {
+        unsigned short codePoint;
+        unsigned char byte;
+    } kHighCharacters[] = {
+        {0x0152, 0x8C}, {0x0153, 0x9C}, {0x0160, 0x8A}, {0x0161, 0x9A}, {0x0178, 0x9F}, {0x017D, 0x8E},
+        {0x017E, 0x9E}, {0x0192, 0x83}, {0x02C6, 0x88}, {0x02DC, 0x98}, {0x2013, 0x96}, {0x2014, 0x97},
+        {0x2018, 0x91}, {0x2019, 0x92}, {0x201A, 0x82}, {0x201C, 0x93}, {0x201D, 0x94}, {0x201E, 0x84},
+        {0x2020, 0x86}, {0x2021, 0x87}, {0x2022, 0x95}, {0x2026, 0x85}, {0x2030, 0x89}, {0x2039, 0x8B},
+        {0x203A, 0x9B}, {0x20AC, 0x80}, {0x2122, 0x99},
+    };
+    for (const auto& entry : kHighCharacters)
+        if (entry.codePoint == codePoint)
+            return static_cast<char>(entry.byte);
+    return '?';
 }
 
 // Decodes one UTF-8 sequence at text[i], advancing i, and returns the byte

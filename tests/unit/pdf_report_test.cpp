@@ -159,7 +159,9 @@ TEST(PdfText, WinAnsiConversionAndEscapes)
         {"(a)\\", "\\(a\\)\\\\"},
         {"\xE2\x80\x9E\xE2\x80\xA6\xE2\x80\x9C", "\x84\x85\x93"},
         {"\xE2\x80\x93\xE2\x80\x94", "\x96\x97"},  // en and em dash
-        {"\xE2\x80\x9D\xE2\x80\x98\xE2\x80\x99", "???"},
+        // Closing quotes, apostrophes and the other WinAnsi characters of 0x80 to 0x9F.
+        {"\xE2\x80\x9D\xE2\x80\x98\xE2\x80\x99", "\x94\x91\x92"},
+        {"Du\xC5\xA1" "an \xC5\x92uvre \xE2\x84\xA2 \xE2\x80\xA2 \xC5\xB8", "Du\x9A" "an \x8C" "uvre \x99 \x95 \x9F"},
         {"\xC2\x80\xC2\x9F", "??"},                 // C1 controls
         {"\xC0\xA8", "\\("},                        // overlong "(" still escaped
         {"\xE2\x82", "??"},                         // cut three-byte sequence

@@ -140,9 +140,10 @@ TEST(TextReport, TranslatedLabels)
     {
         LanguageScope spanish(testing::Spanish);
         const std::vector<std::string> lines = Lines(WriteTextReport(report));
-        // "Duración": 8 code points in 9 bytes, right-aligned to 10.
-        EXPECT_NE(lines[5].find("  Duraci\xC3\xB3n"), std::string::npos);
-        EXPECT_EQ(lines[5].find("   Duraci\xC3\xB3n"), std::string::npos);
+        // "Duración": 8 code points in 9 bytes, right-aligned to 10 after
+        // "Fin" padded to 7.
+        EXPECT_NE(lines[5].find("Fin    " "  Duraci\xC3\xB3n"), std::string::npos) << lines[5];
+        EXPECT_EQ(CodePointCount(lines[5]), 70u);
     }
     {
         LanguageScope french(testing::French);
