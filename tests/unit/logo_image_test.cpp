@@ -14,6 +14,13 @@
 #include <string>
 #include <vector>
 
+// Fresh heap memory full of 0xff, so that a decoder reading memory it never
+// wrote sees the worst case rather than ASan's usual pattern.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
+{
+    return "malloc_fill_byte=255:max_malloc_fill_size=1048576";
+}
+
 namespace korvane {
 namespace {
 
@@ -121,6 +128,68 @@ std::string BlankPng(std::uint32_t width, std::uint32_t height)
     return png;
 }
 
+void AppendSegment(std::string& jpeg, std::uint8_t marker, const std::string& body)
+{
+    const std::size_t length = body.size() + 2;
+    jpeg += '\xff';
+    jpeg += static_cast<char>(marker);
+    jpeg += static_cast<char>(length >> 8);
+    jpeg += static_cast<char>(length & 0xff);
+    jpeg += body;
+}
+
+// One table of a DHT segment: class and id, codes per length, symbols.
+std::string HuffmanTable(std::uint8_t classAndId, const std::array<std::uint8_t, 16>& counts,
+                         const std::string& symbols)
+{
+    std::string table(1, static_cast<char>(classAndId));
+    for (std::uint8_t count : counts)
+        table += static_cast<char>(count);
+    return table + symbols;
+}
+
+// DC table 0 with the categories 8 ("0") and 9 ("1"); AC table 0 with only
+// the end-of-block code "0".
+std::string StandardTables()
+{
+    std::array<std::uint8_t, 16> two{}, one{};
+    two[0] = 2;
+    one[0] = 1;
+    return HuffmanTable(0x00, two, "\x08\x09") + HuffmanTable(0x10, one, std::string(1, '\0'));
+}
+
+// Y 105, Cb 181, Cr 82 as DC differences 8 x (value - 128): -184 in
+// category 8, 424 and -368 in category 9; each block then ends.
+constexpr const char* kColourBits = "0" "01000111" "0"
+                                    "1" "110101000" "0"
+                                    "1" "010001111" "0";
+
+// An 8 x 8 baseline JPEG, by default of the colour (40, 120, 200): one block
+// per component holding only its DC value, quantised by 1.
+std::string TinyJpeg(const std::string& huffmanTables, const char* bits = kColourBits)
+{
+    std::string jpeg = "\xff\xd8";
+    AppendSegment(jpeg, 0xdb, std::string(1, '\0') + std::string(64, '\x01'));
+    AppendSegment(jpeg, 0xc0, std::string("\x08\x00\x08\x00\x08\x03"
+                                          "\x01\x11\x00\x02\x11\x00\x03\x11\x00", 15));
+    if (!huffmanTables.empty())
+        AppendSegment(jpeg, 0xc4, huffmanTables);
+    AppendSegment(jpeg, 0xda, std::string("\x03\x01\x00\x02\x00\x03\x00\x00\x3f\x00", 10));
+    std::uint8_t byte = 0;
+    int count = 0;
+    for (const char* bit = bits; *bit != '\0'; ++bit) {
+        byte = static_cast<std::uint8_t>(byte << 1 | (*bit == '1'));
+        if (++count == 8) {
+            jpeg += static_cast<char>(byte);
+            if (byte == 0xff)
+                jpeg += '\0';
+            byte = 0;
+            count = 0;
+        }
+    }
+    return jpeg + "\xff\xd9";
+}
+
 std::array<std::uint8_t, 3> At(const LogoImage& image, int x, int y)
 {
     const std::size_t offset = 3 * (static_cast<std::size_t>(y) * image.width + x);
@@ -192,22 +261,50 @@ TEST(LogoImageTest, CompositesOverWhite)
 
 TEST(LogoImageTest, DecodesJpeg)
 {
-    Pixels rgb(32 * 16 * 3);
-    for (std::size_t i = 0; i < rgb.size(); i += 3) {
-        rgb[i] = 40;
-        rgb[i + 1] = 120;
-        rgb[i + 2] = 200;
+    // Bytes that look like a table marker inside another segment are not one.
+    std::string application;
+    AppendSegment(application, 0xe1, "\xff\xc4" + std::string(20, '\xff'));
+    std::string withApplication = TinyJpeg(StandardTables());
+    withApplication.insert(2, application);
+    for (const std::string& jpeg : {TinyJpeg(StandardTables()), withApplication}) {
+        LogoImage logo;
+        ASSERT_TRUE(DecodeLogoImage(jpeg, logo));
+        ASSERT_EQ(logo.width, 8);
+        ASSERT_EQ(logo.height, 8);
+        for (const auto& pixel : {At(logo, 0, 0), At(logo, 7, 7)}) {
+            EXPECT_NEAR(pixel[0], 40, 3);
+            EXPECT_NEAR(pixel[1], 120, 3);
+            EXPECT_NEAR(pixel[2], 200, 3);
+        }
     }
-    std::string jpeg;
-    stbi_write_jpg_to_func(AppendTo, &jpeg, 32, 16, 3, rgb.data(), 100);
+}
+
+// A Huffman table with more codes than symbols fit in makes the decoder of
+// Debian 12 write past its arrays, even while it only reads the header.
+TEST(LogoImageTest, RefusesJpegWithOversizedHuffmanTable)
+{
+    std::array<std::uint8_t, 16> counts{};
+    counts[14] = 200;
+    counts[15] = 100;
+    const std::string oversized = HuffmanTable(0x00, counts, std::string(300, '\x07'));
+    for (const std::string& tables : {oversized + StandardTables(), StandardTables() + oversized}) {
+        LogoImage logo;
+        EXPECT_FALSE(DecodeLogoImage(TinyJpeg(tables), logo));
+        EXPECT_EQ(logo.width, 0);
+    }
+}
+
+// A scan may name tables the file never defines; the decoder must not read
+// leftover heap memory as a table then (the ASan build fills new memory with
+// 0xff, see __asan_default_options above).
+TEST(LogoImageTest, JpegWithoutHuffmanTablesIsHarmless)
+{
     LogoImage logo;
-    ASSERT_TRUE(DecodeLogoImage(jpeg, logo));
-    ASSERT_EQ(logo.width, 32);
-    ASSERT_EQ(logo.height, 16);
-    const auto pixel = At(logo, 5, 5);
-    EXPECT_NEAR(pixel[0], 40, 3);
-    EXPECT_NEAR(pixel[1], 120, 3);
-    EXPECT_NEAR(pixel[2], 200, 3);
+    // Leading ones make a table of leftover 0xff bytes index far past its end.
+    if (DecodeLogoImage(TinyJpeg("", "11111110" "11111110" "11111110" "11111110"), logo)) {
+        EXPECT_EQ(logo.width, 8);
+        EXPECT_EQ(logo.rgb.size(), 8u * 8 * 3);
+    }
 }
 
 TEST(LogoImageTest, RefusesOversizedPicturesBeforeDecoding)
