@@ -3,14 +3,31 @@
 #include <cmath>
 #include <cstring>
 
+// SSE2 is part of every x86-64 processor, the only platform this plug-in
+// is built for.
+#include <emmintrin.h>
+
 namespace korvane {
 
 namespace {
 
-// Written as "take x only when it is larger" so that a NaN comparison keeps
-// the running peak, and so that the compiler can vectorise it as a max.
+// MAXPS returns its second operand when either is NaN, so with the running
+// peak second a NaN sample leaves the peak as it was; that is also why the
+// compiler cannot vectorise the plain comparison loop by itself.
 float ChannelPeak(const float* samples, std::uint32_t frames, float peak) {
-    for (std::uint32_t i = 0; i < frames; ++i) {
+    const __m128 magnitudeMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 peaksA = _mm_set1_ps(peak);
+    __m128 peaksB = peaksA;
+    std::uint32_t i = 0;
+    for (; i + 8 <= frames; i += 8) {
+        peaksA = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(samples + i), magnitudeMask), peaksA);
+        peaksB = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(samples + i + 4), magnitudeMask), peaksB);
+    }
+    float lanes[4];
+    _mm_storeu_ps(lanes, _mm_max_ps(peaksA, peaksB));
+    for (const float lane : lanes)
+        peak = lane > peak ? lane : peak;
+    for (; i < frames; ++i) {
         const float magnitude = std::fabs(samples[i]);
         peak = magnitude > peak ? magnitude : peak;
     }
