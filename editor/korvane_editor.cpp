@@ -44,7 +44,7 @@ void SetHidden(const std::vector<Control*>& group, bool hidden)
 
 KorvaneEditor::KorvaneEditor()
     : UI(static_cast<uint>(kFullCanvasWidth), static_cast<uint>(kFullCanvasHeight), false),
-      core(PluginCore(getPluginInstancePointer())),
+      EditorOverlayHost(PluginCore(getPluginInstancePointer())),
       input(*this, controls)
 {
     // An editor that opens picks up a language chosen in another window.
@@ -276,6 +276,25 @@ void KorvaneEditor::Repaint()
 void KorvaneEditor::SetCursor(int cursorKind)
 {
     setCursor(static_cast<MouseCursor>(cursorKind));
+}
+
+void KorvaneEditor::uiFileBrowserSelected(const char* filename)
+{
+    FileSelected(filename);
+}
+
+bool KorvaneEditor::OpenFileBrowser(const FileRequest& request)
+{
+    FileBrowserOptions options;
+    options.saving = request.save;
+    options.title = request.title.c_str();
+    options.defaultName = request.proposedName.empty() ? nullptr : request.proposedName.c_str();
+    return openFileBrowser(options);
+}
+
+bool KorvaneEditor::CopyToClipboard(const std::string& text)
+{
+    return setClipboard("text/plain", text.data(), text.size());
 }
 
 std::string KorvaneEditor::ClipboardText()

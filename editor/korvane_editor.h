@@ -10,8 +10,8 @@
 #include "core/display_data.h"
 #include "core/timer_core.h"
 #include "editor/logic/control.h"
+#include "editor/logic/editor_overlay_host.h"
 #include "editor/logic/input_router.h"
-#include "editor/overlay_host.h"
 
 START_NAMESPACE_DISTRHO
 
@@ -22,7 +22,7 @@ class GripControl;
 // one factor. It reads the instance's TimerCore through snapshots and changes
 // it only through the core's operations, never through parameters or state
 // messages.
-class KorvaneEditor : public UI, public korvane::OverlayHost, private InputHost {
+class KorvaneEditor : public UI, public EditorOverlayHost, private InputHost {
 public:
     KorvaneEditor();
     ~KorvaneEditor() override;
@@ -40,14 +40,10 @@ public:
     // Window pixels per design unit of the current view.
     double CanvasScaleNow() const;
 
-    // The state the controls and the overlay panel read and change; the next
-    // UpdateLayout applies it.
-    korvane::TimerCore& core;
+    // The state the controls read and change; the next UpdateLayout applies
+    // it. The overlay's state and the core come with EditorOverlayHost.
     bool aboutOpen = false;
     bool compactView = false;
-    bool overlayOpen = false;
-    bool languageListOpen = false;
-    int tab = 0;
     // The window's scale factor, at least 1; zoom 1 is the natural size.
     double windowScale = 1;
 
@@ -62,6 +58,9 @@ protected:
     void stateChanged(const char* key, const char* value) override;
     void uiIdle() override;
     void uiReshape(uint width, uint height) override;
+    void uiFileBrowserSelected(const char* filename) override;
+    bool OpenFileBrowser(const FileRequest& request) override;
+    bool CopyToClipboard(const std::string& text) override;
 
 private:
     void Repaint() override;

@@ -1,25 +1,36 @@
 #include "editor/controls.h"
-#include "editor/draw_helpers.h"
 #include "editor/korvane_editor.h"
+#include "editor/logic/overlay_control_logic.h"
+#include "editor/overlay_pages.h"
 
 namespace DISTRHO {
 
 namespace {
 
-// The panel that the SETTINGS button opens over the main view; its pages
-// come with the overlay's own files.
-class OverlayControl : public Control {
+// The panel that the SETTINGS button opens over the main view: the overlay's
+// logic, painted with the page painters, editing in the editor's text field.
+class OverlayControl : public OverlayControlLogic {
 public:
     OverlayControl(KorvaneEditor& owner, korvane::OverlayHost& overlayHost, Rect r)
-        : Control(r), editor(owner), host(overlayHost)
+        : OverlayControlLogic(overlayHost, r), editor(owner)
     {
     }
 
-    void Draw(NanoVG& context) override { DrawPanel(context, rect); }
+    void Draw(NanoVG& context) override
+    {
+        FollowEditorLanguageList(editor.languageListOpen);
+        DrawOverlayPanel(context, PrepareFrame());
+    }
+
+protected:
+    void OpenTextField(Rect fieldRect, const std::string& text, float fontSize,
+                       std::function<void(const std::string&)> onCommit) override
+    {
+        editor.BeginTextEdit(fieldRect, text, false, std::move(onCommit), fontSize);
+    }
 
 private:
     KorvaneEditor& editor;
-    korvane::OverlayHost& host;
 };
 
 }  // namespace
