@@ -10,7 +10,7 @@ namespace DISTRHO {
 
 // What the next answer of the file browser is for.
 enum class PendingFileAction {
-    None,
+    Nothing,
     CreateTeamFile,
     JoinTeamFile,
     Logo,
@@ -70,7 +70,7 @@ public:
     bool overlayOpen = false;
     bool languageListOpen = false;
     int tab = 0;
-    PendingFileAction pendingFileAction = PendingFileAction::None;
+    PendingFileAction pendingFileAction = PendingFileAction::Nothing;
     int exportFormat = 0;
     korvane::ReportData pendingReport;
 

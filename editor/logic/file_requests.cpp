@@ -14,7 +14,7 @@ void EditorOverlayHost::RequestFile(PendingFileAction action, bool save, const c
         return;
     // No dialog will answer: nothing stays pending, and an export says it
     // failed instead of doing nothing.
-    pendingFileAction = PendingFileAction::None;
+    pendingFileAction = PendingFileAction::Nothing;
     if (action == PendingFileAction::Export || action == PendingFileAction::AlbumCsv)
         core.ShowStatus("EXPORT FAILED");
 }
@@ -54,7 +54,7 @@ void EditorOverlayHost::ChooseLogoPressed()
 void EditorOverlayHost::FileSelected(const char* path)
 {
     const PendingFileAction action = pendingFileAction;
-    pendingFileAction = PendingFileAction::None;
+    pendingFileAction = PendingFileAction::Nothing;
     if (path == nullptr || path[0] == '\0')
         return;
 
@@ -86,7 +86,7 @@ void EditorOverlayHost::FileSelected(const char* path)
         core.ShowStatus(text.empty() ? "EXPORT FAILED" : WriteExportFile(WithExtension(chosen, "csv"), text));
         break;
     }
-    case PendingFileAction::None:
+    case PendingFileAction::Nothing:
         break;
     }
     UpdateLayout();

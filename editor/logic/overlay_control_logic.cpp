@@ -12,13 +12,29 @@ namespace {
 
 constexpr float kLogColumnX[6] = {62, 168, 274, 338, 462, 480};
 
+// The fields of the record that only the panel writes.
+void CopyPanelState(const korvane::OverlaySnapshot& from, korvane::OverlaySnapshot& to)
+{
+    to.tab = from.tab;
+    to.scrollRow = from.scrollRow;
+    to.showDeleted = from.showDeleted;
+    to.albumScrollRow = from.albumScrollRow;
+    to.exportMenuOpen = from.exportMenuOpen;
+    to.hoverAction = from.hoverAction;
+    to.hoverIndex = from.hoverIndex;
+    to.hoverColumn = from.hoverColumn;
+    to.languageListOpen = from.languageListOpen;
+}
+
 }  // namespace
 
 OverlayControlLogic::OverlayControlLogic(korvane::OverlayHost& overlayHost, Rect r) : Control(r), host(overlayHost) {}
 
-korvane::OverlaySnapshot OverlayControlLogic::PrepareFrame()
+const korvane::OverlaySnapshot& OverlayControlLogic::PrepareFrame()
 {
-    korvane::OverlaySnapshot frame = uiState;
+    // The fill replaces every model field, so this is the panel's state in a
+    // fresh record.
+    CopyPanelState(uiState, frame);
     host.FillSnapshot(frame);
 
     const int entries = static_cast<int>(std::min<std::size_t>(frame.entries.size(), 1u << 30));

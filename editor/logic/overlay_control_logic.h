@@ -23,8 +23,9 @@ public:
     // Steps of a draw before the painting: a fresh record from the host with
     // the panel's state in it, the work-log scroll clamped to the entries,
     // the record kept for the hit test. Without the pointer over the panel
-    // the returned record shows nothing hovered.
-    korvane::OverlaySnapshot PrepareFrame();
+    // the returned record shows nothing hovered. The record lives until the
+    // next call.
+    const korvane::OverlaySnapshot& PrepareFrame();
 
     OverlayAction HitTest(float x, float y) const;
 
@@ -54,6 +55,10 @@ private:
     korvane::OverlaySnapshot uiState;
     std::vector<korvane::WorkLogEntry> lastEntries;
     std::string editingEntryId;
+    // The record of the current frame. Kept between frames only so that each
+    // fill and copy reuses the storage of the last one: with a long log a
+    // frame then allocates nothing.
+    korvane::OverlaySnapshot frame;
 };
 
 }  // namespace DISTRHO

@@ -207,7 +207,7 @@ TEST_F(OverlayHostTest, CopyPutsTheReportOrTheTableOnTheClipboard)
         EXPECT_EQ(Status(), "TABLE COPIED - PASTE IT INTO EXCEL OR NUMBERS") << format;
     }
     EXPECT_TRUE(editor.requests.empty());
-    EXPECT_EQ(editor.pendingFileAction, PendingFileAction::None);
+    EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
 
     editor.clipboardWorks = false;
     editor.ExportOrCopy(0, true);
@@ -230,7 +230,7 @@ TEST_F(OverlayHostTest, ExportAsksForAFileAndWritesItOnTheAnswer)
     editor.FileSelected(Path("week").c_str());
     EXPECT_EQ(Contents(folder / "week.xlsx"), korvane::WriteXlsxWorkbook(report));
     EXPECT_EQ(Status(), "EXPORTED");
-    EXPECT_EQ(editor.pendingFileAction, PendingFileAction::None);
+    EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
     EXPECT_EQ(editor.layouts, 1);
 
     // The PDF and the CSV rows.
@@ -288,7 +288,7 @@ TEST_F(OverlayHostTest, CancelledDialogChangesNothingAndLateAnswersOnlyRelayout)
     for (const char* cancelled : {static_cast<const char*>(nullptr), ""}) {
         editor.ExportOrCopy(1, false);
         editor.FileSelected(cancelled);
-        EXPECT_EQ(editor.pendingFileAction, PendingFileAction::None);
+        EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
         EXPECT_EQ(editor.layouts, 0);
         EXPECT_EQ(Status(), "");
     }
@@ -332,7 +332,7 @@ TEST_F(OverlayHostTest, EveryFileRequestCarriesItsDialogAndAction)
         // answer relayouts and leaves nothing pending.
         const int layouts = editor.layouts;
         editor.FileSelected(Path("chosen").c_str());
-        EXPECT_EQ(editor.pendingFileAction, PendingFileAction::None);
+        EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
         EXPECT_EQ(editor.layouts, layouts + 1);
     }
     // The album CSV's text is empty until the album table is written: the
@@ -351,10 +351,10 @@ TEST_F(OverlayHostTest, DialogThatCannotOpenLeavesNothingPendingAndAnExportSaysS
 {
     editor.dialogOpens = false;
     editor.JoinTeamPressed();
-    EXPECT_EQ(editor.pendingFileAction, PendingFileAction::None);
+    EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
     EXPECT_EQ(Status(), "");
     editor.ExportOrCopy(0, false);
-    EXPECT_EQ(editor.pendingFileAction, PendingFileAction::None);
+    EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
     EXPECT_EQ(Status(), "EXPORT FAILED");
 }
 
