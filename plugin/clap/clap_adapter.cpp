@@ -1,0 +1,202 @@
+// The exported clap_entry. It hands the host DPF's CLAP wrapper, compiled
+// under the name korvane_dpf_clap_entry, with three things hosts rely on and
+// the framework misses: a plug-in id that is not ours is refused, the state
+// survives host streams that move a few bytes per call, and input events the
+// framework cannot handle never reach it.
+//
+// The host sees an AdaptedPlugin whose clap_plugin_t is a copy of the
+// framework's, with the same plugin_data, so every framework function and
+// extension works on it unchanged; only destroy, process, get_extension and
+// the state, parameter-flush and audio-port extensions are wrapped.
+
+#include "DistrhoPluginInfo.h"
+#include "event_filter.h"
+#include "state_streams.h"
+
+#include "clap/entry.h"
+#include "clap/ext/audio-ports.h"
+#include "clap/ext/params.h"
+#include "clap/ext/state.h"
+#include "clap/plugin-factory.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+extern "C" const clap_plugin_entry_t korvane_dpf_clap_entry;
+
+namespace korvane {
+namespace {
+
+struct AdaptedPlugin {
+    clap_plugin_t clap;  // first, so a clap_plugin_t* of ours is an AdaptedPlugin*
+    const clap_plugin_t* framework;
+    const clap_plugin_state_t* frameworkState;
+    const clap_plugin_params_t* frameworkParams;
+    const clap_plugin_audio_ports_t* frameworkPorts;
+    uint32_t parameterCount;
+};
+
+AdaptedPlugin* Adapted(const clap_plugin_t* plugin) {
+    return reinterpret_cast<AdaptedPlugin*>(const_cast<clap_plugin_t*>(plugin));
+}
+
+const clap_plugin_factory_t* FrameworkFactory() {
+    return static_cast<const clap_plugin_factory_t*>(korvane_dpf_clap_entry.get_factory(CLAP_PLUGIN_FACTORY_ID));
+}
+
+// State
+
+bool CLAP_ABI SaveState(const clap_plugin_t* plugin, const clap_ostream_t* stream) {
+    try {
+        MemoryOutputStream memory;
+        if (!Adapted(plugin)->frameworkState->save(plugin, memory.Stream()))
+            return false;
+        return WriteWholeStream(stream, memory.Data());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool CLAP_ABI LoadState(const clap_plugin_t* plugin, const clap_istream_t* stream) {
+    try {
+        std::string data;
+        if (!ReadWholeStream(stream, data))
+            return false;
+        MemoryInputStream memory(data);
+        return Adapted(plugin)->frameworkState->load(plugin, memory.Stream());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+const clap_plugin_state_t kState = {SaveState, LoadState};
+
+// Parameters: everything but flush goes straight to the framework.
+
+uint32_t CLAP_ABI ParamsCount(const clap_plugin_t* plugin) {
+    return Adapted(plugin)->frameworkParams->count(plugin);
+}
+
+bool CLAP_ABI ParamsGetInfo(const clap_plugin_t* plugin, uint32_t index, clap_param_info_t* info) {
+    return Adapted(plugin)->frameworkParams->get_info(plugin, index, info);
+}
+
+bool CLAP_ABI ParamsGetValue(const clap_plugin_t* plugin, clap_id id, double* value) {
+    return Adapted(plugin)->frameworkParams->get_value(plugin, id, value);
+}
+
+bool CLAP_ABI ParamsValueToText(const clap_plugin_t* plugin, clap_id id, double value, char* text, uint32_t size) {
+    return Adapted(plugin)->frameworkParams->value_to_text(plugin, id, value, text, size);
+}
+
+bool CLAP_ABI ParamsTextToValue(const clap_plugin_t* plugin, clap_id id, const char* text, double* value) {
+    return Adapted(plugin)->frameworkParams->text_to_value(plugin, id, text, value);
+}
+
+void CLAP_ABI ParamsFlush(const clap_plugin_t* plugin, const clap_input_events_t* in, const clap_output_events_t* out) {
+    AdaptedPlugin* self = Adapted(plugin);
+    EventFilter events(in, self->parameterCount);
+    self->frameworkParams->flush(plugin, events.List(), out);
+}
+
+const clap_plugin_params_t kParams = {ParamsCount, ParamsGetInfo, ParamsGetValue,
+                                      ParamsValueToText, ParamsTextToValue, ParamsFlush};
+
+// Audio ports. All four ports are in the stereo group, but the framework
+// looks the port type up by an offset group id that never matches and so
+// reports none.
+
+uint32_t CLAP_ABI PortsCount(const clap_plugin_t* plugin, bool isInput) {
+    return Adapted(plugin)->frameworkPorts->count(plugin, isInput);
+}
+
+bool CLAP_ABI PortsGet(const clap_plugin_t* plugin, uint32_t index, bool isInput, clap_audio_port_info_t* info) {
+    if (!Adapted(plugin)->frameworkPorts->get(plugin, index, isInput, info))
+        return false;
+    if (info->port_type == nullptr && info->channel_count == 2)
+        info->port_type = CLAP_PORT_STEREO;
+    return true;
+}
+
+const clap_plugin_audio_ports_t kPorts = {PortsCount, PortsGet};
+
+// Plug-in
+
+void CLAP_ABI Destroy(const clap_plugin_t* plugin) {
+    AdaptedPlugin* self = Adapted(plugin);
+    self->framework->destroy(self->framework);
+    delete self;
+}
+
+clap_process_status CLAP_ABI Process(const clap_plugin_t* plugin, const clap_process_t* process) {
+    AdaptedPlugin* self = Adapted(plugin);
+    EventFilter events(process->in_events, self->parameterCount);
+    clap_process_t filtered = *process;
+    filtered.in_events = events.List();
+    return self->framework->process(plugin, &filtered);
+}
+
+const void* CLAP_ABI GetExtension(const clap_plugin_t* plugin, const char* id) {
+    AdaptedPlugin* self = Adapted(plugin);
+    if (std::strcmp(id, CLAP_EXT_STATE) == 0)
+        return self->frameworkState != nullptr ? &kState : nullptr;
+    if (std::strcmp(id, CLAP_EXT_PARAMS) == 0)
+        return self->frameworkParams != nullptr ? &kParams : nullptr;
+    if (std::strcmp(id, CLAP_EXT_AUDIO_PORTS) == 0)
+        return self->frameworkPorts != nullptr ? &kPorts : nullptr;
+    return self->framework->get_extension(plugin, id);
+}
+
+// Factory
+
+uint32_t CLAP_ABI GetPluginCount(const clap_plugin_factory_t*) {
+    const clap_plugin_factory_t* framework = FrameworkFactory();
+    return framework->get_plugin_count(framework);
+}
+
+const clap_plugin_descriptor_t* CLAP_ABI GetPluginDescriptor(const clap_plugin_factory_t*, uint32_t index) {
+    const clap_plugin_factory_t* framework = FrameworkFactory();
+    return framework->get_plugin_descriptor(framework, index);
+}
+
+const clap_plugin_t* CLAP_ABI CreatePlugin(const clap_plugin_factory_t*, const clap_host_t* host, const char* id) {
+    if (id == nullptr || std::strcmp(id, DISTRHO_PLUGIN_CLAP_ID) != 0)
+        return nullptr;
+    const clap_plugin_factory_t* factory = FrameworkFactory();
+    const clap_plugin_t* framework = factory->create_plugin(factory, host, id);
+    if (framework == nullptr)
+        return nullptr;
+    auto* self = new (std::nothrow) AdaptedPlugin{*framework, framework, nullptr, nullptr, nullptr, 0};
+    if (self == nullptr) {
+        framework->destroy(framework);
+        return nullptr;
+    }
+    self->frameworkState = static_cast<const clap_plugin_state_t*>(framework->get_extension(framework, CLAP_EXT_STATE));
+    self->frameworkParams = static_cast<const clap_plugin_params_t*>(framework->get_extension(framework, CLAP_EXT_PARAMS));
+    self->frameworkPorts =
+        static_cast<const clap_plugin_audio_ports_t*>(framework->get_extension(framework, CLAP_EXT_AUDIO_PORTS));
+    self->parameterCount = self->frameworkParams != nullptr ? self->frameworkParams->count(framework) : 0;
+    self->clap.destroy = Destroy;
+    self->clap.process = Process;
+    self->clap.get_extension = GetExtension;
+    return &self->clap;
+}
+
+const clap_plugin_factory_t kFactory = {GetPluginCount, GetPluginDescriptor, CreatePlugin};
+
+// Entry
+
+bool CLAP_ABI Init(const char* path) { return korvane_dpf_clap_entry.init(path); }
+
+void CLAP_ABI Deinit() { korvane_dpf_clap_entry.deinit(); }
+
+const void* CLAP_ABI GetFactory(const char* id) {
+    return std::strcmp(id, CLAP_PLUGIN_FACTORY_ID) == 0 ? &kFactory : nullptr;
+}
+
+}  // namespace
+}  // namespace korvane
+
+extern "C" CLAP_EXPORT const clap_plugin_entry_t clap_entry = {CLAP_VERSION, korvane::Init, korvane::Deinit,
+                                                                korvane::GetFactory};

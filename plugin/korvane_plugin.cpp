@@ -1,0 +1,104 @@
+#include "korvane_plugin.h"
+
+#include "core/instance_registry.h"
+#include "core/pass_through.h"
+#include "core/state_text.h"
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+START_NAMESPACE_DISTRHO
+
+namespace {
+
+constexpr const char* kStateKey = "korvane";
+
+}  // namespace
+
+KorvanePlugin::KorvanePlugin()
+    : Plugin(0, 0, 1),
+      core(!isDummyInstance()) {
+    // Instances made only to read the description never tick.
+    if (isDummyInstance())
+        return;
+    workerThread = std::thread(&KorvanePlugin::RunWorker, this);
+}
+
+KorvanePlugin::~KorvanePlugin() {
+    {
+        std::lock_guard<std::mutex> lock(workerMutex);
+        stopRequested = true;
+    }
+    workerCondition.notify_all();
+    if (workerThread.joinable())
+        workerThread.join();
+}
+
+const char* KorvanePlugin::getLabel() const { return "QLKorvaneFree"; }
+
+const char* KorvanePlugin::getDescription() const {
+    return "Tracks your working time in the DAW (start and stop by hand)";
+}
+
+const char* KorvanePlugin::getMaker() const { return "Quenlit Audio"; }
+
+const char* KorvanePlugin::getHomePage() const { return "https://quenlit.audio"; }
+
+const char* KorvanePlugin::getLicense() const { return "Proprietary"; }
+
+uint32_t KorvanePlugin::getVersion() const { return d_version(1, 3, 0); }
+
+int64_t KorvanePlugin::getUniqueId() const { return d_cconst('K', 'o', 'r', 'f'); }
+
+void KorvanePlugin::initAudioPort(bool input, uint32_t index, AudioPort& port) {
+    port.groupId = kPortGroupStereo;
+    Plugin::initAudioPort(input, index, port);
+}
+
+void KorvanePlugin::initState(uint32_t index, State& state) {
+    if (index != 0)
+        return;
+    state.key = kStateKey;
+    state.defaultValue = "";
+    state.hints = kStateIsOnlyForDSP;
+}
+
+String KorvanePlugin::getState(const char* key) const {
+    if (std::strcmp(key, kStateKey) != 0)
+        return String();
+    // The framework's interface is const, but writing the state text takes
+    // the core's mutex.
+    const std::string text = korvane::WriteStateText(const_cast<korvane::TimerCore&>(core));
+    return String(text.c_str());
+}
+
+void KorvanePlugin::setState(const char* key, const char* value) {
+    if (value == nullptr || std::strcmp(key, kStateKey) != 0)
+        return;
+    korvane::ReadStateText(core, value);
+}
+
+void KorvanePlugin::activate() { korvane::SetActive(core, true); }
+
+void KorvanePlugin::deactivate() { korvane::SetActive(core, false); }
+
+void KorvanePlugin::run(const float** inputs, float** outputs, uint32_t frames) {
+    const double peak = korvane::PassThrough(inputs, outputs, DISTRHO_PLUGIN_NUM_INPUTS, frames);
+    korvane::RecordActivity(getTimePosition().playing, peak);
+}
+
+void KorvanePlugin::RunWorker() {
+    std::unique_lock<std::mutex> lock(workerMutex);
+    while (!stopRequested) {
+        // The tick takes the core's and the registry's locks; the worker
+        // mutex is never held with them.
+        lock.unlock();
+        core.Tick();
+        lock.lock();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        workerCondition.wait_until(lock, deadline, [this] { return stopRequested; });
+    }
+}
+
+END_NAMESPACE_DISTRHO

@@ -1,0 +1,246 @@
+// Drives the built korvane.clap through its clap_entry like a host does.
+
+#include "clap_test_host.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace korvane::testhost {
+namespace {
+
+constexpr const char* kId = "audio.quenlit.korvane-free";
+
+class ClapHostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { module = new ClapModule(KORVANE_CLAP_FILE); }
+    static void TearDownTestSuite() {
+        delete module;
+        module = nullptr;
+    }
+
+    // An instance that is created, initialised and active.
+    std::unique_ptr<PluginInstance> Running() {
+        auto instance = std::make_unique<PluginInstance>(*module, kId);
+        EXPECT_NE(instance->Plugin(), nullptr);
+        EXPECT_TRUE(instance->Init());
+        EXPECT_TRUE(instance->Activate());
+        return instance;
+    }
+
+    static std::string StateValue(PluginInstance& instance) {
+        std::string data;
+        EXPECT_TRUE(instance.SaveState(data));
+        return ParseFrameworkState(data)["korvane"];
+    }
+
+    static ClapModule* module;
+};
+
+ClapModule* ClapHostTest::module = nullptr;
+
+void FillNoise(StereoBlock& block, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    for (auto& channel : block.in)
+        for (uint32_t i = 0; i < block.frames; ++i)
+            channel[i] = sample(random);
+}
+
+bool OutputMatchesInput(const StereoBlock& block, const std::vector<float> (&expected)[2]) {
+    for (int c = 0; c < 2; ++c) {
+        if (std::memcmp(block.outputPointers[c], expected[c].data(), sizeof(float) * block.frames) != 0)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(ClapHostTest, DescriptorNamesThePlugIn) {
+    const clap_plugin_factory_t* factory = module->Factory();
+    ASSERT_EQ(factory->get_plugin_count(factory), 1u);
+    const clap_plugin_descriptor_t* descriptor = factory->get_plugin_descriptor(factory, 0);
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_STREQ(descriptor->id, kId);
+    EXPECT_STREQ(descriptor->name, "QL Korvane Free");
+    EXPECT_STREQ(descriptor->vendor, "Quenlit Audio");
+    EXPECT_STREQ(descriptor->description, "Tracks your working time in the DAW (start and stop by hand)");
+    std::vector<std::string> features;
+    for (const char* const* feature = descriptor->features; *feature != nullptr; ++feature)
+        features.emplace_back(*feature);
+    EXPECT_EQ(features, (std::vector<std::string>{"audio-effect", "utility", "analyzer", "stereo"}));
+}
+
+TEST_F(ClapHostTest, OneStereoPortEachWay) {
+    auto instance = Running();
+    const auto* ports = instance->Extension<clap_plugin_audio_ports_t>(CLAP_EXT_AUDIO_PORTS);
+    ASSERT_NE(ports, nullptr);
+    for (bool input : {true, false}) {
+        SCOPED_TRACE(input ? "input" : "output");
+        ASSERT_EQ(ports->count(instance->Plugin(), input), 1u);
+        clap_audio_port_info_t info{};
+        ASSERT_TRUE(ports->get(instance->Plugin(), 0, input, &info));
+        EXPECT_EQ(info.channel_count, 2u);
+        EXPECT_STREQ(info.port_type, CLAP_PORT_STEREO);
+        EXPECT_STREQ(info.name, input ? "Audio Input" : "Audio Output");
+        EXPECT_TRUE(info.flags & CLAP_AUDIO_PORT_IS_MAIN);
+    }
+}
+
+TEST_F(ClapHostTest, RefusesEveryOtherId) {
+    for (const char* id : {"audio.quenlit.korvane-free-extra", "audio.quenlit.korvane-free ", "audio.quenlit.korvane",
+                           "AUDIO.QUENLIT.KORVANE-FREE", ""}) {
+        SCOPED_TRACE(id);
+        PluginInstance instance(*module, id);
+        EXPECT_EQ(instance.Plugin(), nullptr);
+    }
+    const clap_plugin_factory_t* factory = module->Factory();
+    TestHost host;
+    EXPECT_EQ(factory->create_plugin(factory, host.Host(), nullptr), nullptr);
+}
+
+TEST_F(ClapHostTest, BlocksPassBitExactInPlaceAndOutOfPlace) {
+    auto first = Running();
+    auto second = Running();
+    unsigned seed = 1;
+    for (uint32_t frames : {0u, 1u, 17u, 512u, 4096u}) {
+        for (bool inPlace : {false, true}) {
+            for (PluginInstance* instance : {first.get(), second.get()}) {
+                SCOPED_TRACE(testing::Message() << frames << " frames, in place " << inPlace);
+                StereoBlock block(frames, inPlace);
+                FillNoise(block, seed++);
+                const std::vector<float> expected[2] = {block.in[0], block.in[1]};
+                EXPECT_EQ(instance->Process(block, inPlace), CLAP_PROCESS_CONTINUE);
+                EXPECT_TRUE(OutputMatchesInput(block, expected));
+            }
+        }
+    }
+}
+
+TEST_F(ClapHostTest, NanAndInfinityPassWithoutHarm) {
+    auto instance = Running();
+    const std::string before = StateValue(*instance);
+
+    StereoBlock strange(64, false);
+    for (uint32_t i = 0; i < 64; ++i) {
+        strange.in[0][i] = std::numeric_limits<float>::quiet_NaN();
+        strange.in[1][i] = i % 2 ? std::numeric_limits<float>::infinity() : -0.0f;
+    }
+    const std::vector<float> strangeInput[2] = {strange.in[0], strange.in[1]};
+    EXPECT_EQ(instance->Process(strange, true), CLAP_PROCESS_CONTINUE);
+    EXPECT_TRUE(OutputMatchesInput(strange, strangeInput));
+
+    StereoBlock normal(256, false);
+    FillNoise(normal, 99);
+    const std::vector<float> normalInput[2] = {normal.in[0], normal.in[1]};
+    EXPECT_EQ(instance->Process(normal), CLAP_PROCESS_CONTINUE);
+    EXPECT_TRUE(OutputMatchesInput(normal, normalInput));
+    EXPECT_EQ(StateValue(*instance), before);
+}
+
+TEST_F(ClapHostTest, EventsTheFrameworkCannotHandleAreIgnored) {
+    auto instance = Running();
+    // The plug-in has no parameters: neither a value for an unknown space nor
+    // one for a parameter that does not exist may reach it.
+    const std::vector<TestEvent> events = {ParamValueEvent(0x4d2, 0, 1.0), ParamValueEvent(0x4d2, 7, 0.5),
+                                           ParamValueEvent(CLAP_CORE_EVENT_SPACE_ID, 0, 1.0),
+                                           ParamValueEvent(CLAP_CORE_EVENT_SPACE_ID, 12345, 1.0)};
+    StereoBlock block(128, false);
+    FillNoise(block, 7);
+    const std::vector<float> expected[2] = {block.in[0], block.in[1]};
+    EXPECT_EQ(instance->Process(block, false, events), CLAP_PROCESS_CONTINUE);
+    EXPECT_TRUE(OutputMatchesInput(block, expected));
+}
+
+TEST_F(ClapHostTest, StateIsTheStateTextAndLoadsIntoAFreshInstance) {
+    auto source = Running();
+    std::string value = StateValue(*source);
+    ASSERT_EQ(value.rfind("KORVANE-STATE=", 0), 0u) << value;
+
+    // Change what a user would have changed, so that the load is visible.
+    const std::string rate = "\nrate=50\n";
+    const size_t at = value.find(rate);
+    ASSERT_NE(at, std::string::npos) << value;
+    value.replace(at, rate.size(), "\nrate=75\n");
+    value.replace(value.find("\nname="), 6, "\nname=Second Song");
+
+    auto target = Running();
+    ASSERT_TRUE(target->LoadState(MakeFrameworkState("korvane", value)));
+    const std::string restored = StateValue(*target);
+    EXPECT_NE(restored.find("\nrate=75\n"), std::string::npos) << restored;
+    EXPECT_NE(restored.find("\nname=Second Song\n"), std::string::npos) << restored;
+}
+
+TEST_F(ClapHostTest, StateSurvivesStreamsThatMoveAFewBytesPerCall) {
+    auto source = Running();
+    std::string value = StateValue(*source);
+    value.replace(value.find("\nname="), 6, "\nname=Streamed");
+    // Longer than the framework's read buffer, so that a short read can fall
+    // inside a key or a value.
+    value.replace(value.find("\nteam="), 6, "\nteam=/home/someone/" + std::string(1500, 'x'));
+    ASSERT_TRUE(source->LoadState(MakeFrameworkState("korvane", value)));
+    std::string whole;
+    ASSERT_TRUE(source->SaveState(whole));
+
+    for (size_t chunk : {1u, 3u, 7u, 511u}) {
+        SCOPED_TRACE(testing::Message() << chunk << " bytes per call");
+        std::string saved;
+        ASSERT_TRUE(source->SaveState(saved, chunk));
+        EXPECT_EQ(saved, whole);
+
+        auto target = Running();
+        ASSERT_TRUE(target->LoadState(saved, chunk));
+        std::string reloaded;
+        ASSERT_TRUE(target->SaveState(reloaded));
+        EXPECT_EQ(ParseFrameworkState(reloaded)["korvane"], ParseFrameworkState(whole)["korvane"]);
+    }
+}
+
+TEST_F(ClapHostTest, EmptyOrForeignStateChangesNothing) {
+    auto instance = Running();
+    const std::string before = StateValue(*instance);
+    for (const std::string& value : {std::string(), std::string("hello"), std::string("KORVANE-STAT"),
+                                     std::string("korvane-state=1\nrate=75\n")}) {
+        SCOPED_TRACE(value);
+        EXPECT_TRUE(instance->LoadState(MakeFrameworkState("korvane", value)));
+        EXPECT_EQ(StateValue(*instance), before);
+    }
+}
+
+TEST_F(ClapHostTest, HostMistakesCrashNothing) {
+    auto instance = Running();
+    EXPECT_TRUE(instance->Plugin()->activate(instance->Plugin(), 48000.0, 1, 4096));
+    StereoBlock empty(0, false);
+    EXPECT_EQ(instance->Process(empty, true), CLAP_PROCESS_CONTINUE);
+    instance->Deactivate();
+    instance->Deactivate();
+
+    PluginInstance neverActivated(*module, kId);
+    ASSERT_TRUE(neverActivated.Init());
+    neverActivated.Deactivate();
+}
+
+TEST_F(ClapHostTest, DestroyDoesNotWaitOutTheWorkerTick) {
+    // Each instance is destroyed 30 ms into its worker's 100 ms wait; a
+    // worker that sat the wait out would hold each destruction for about
+    // 70 ms.
+    std::chrono::steady_clock::duration destroying{};
+    for (int i = 0; i < 5; ++i) {
+        auto instance = Running();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const auto start = std::chrono::steady_clock::now();
+        instance->Deactivate();
+        instance->Destroy();
+        destroying += std::chrono::steady_clock::now() - start;
+    }
+    EXPECT_LT(destroying, std::chrono::milliseconds(150));
+}
+
+}  // namespace
+}  // namespace korvane::testhost

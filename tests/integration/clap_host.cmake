@@ -1,0 +1,19 @@
+# The project's own CLAP host loads the built korvane.clap through clap_entry.
+if(TARGET korvane-clap)
+  add_executable(korvane_clap_host_test
+    ${PROJECT_SOURCE_DIR}/tests/host/clap_test_host.cpp
+    ${PROJECT_SOURCE_DIR}/tests/host/clap_host_test.cpp)
+  target_include_directories(korvane_clap_host_test SYSTEM PRIVATE ${DPF_ROOT_DIR}/distrho/src)
+  target_compile_definitions(korvane_clap_host_test PRIVATE KORVANE_CLAP_FILE="$<TARGET_FILE:korvane-clap>")
+  target_link_libraries(korvane_clap_host_test PRIVATE GTest::gtest GTest::gtest_main ${CMAKE_DL_LIBS} Threads::Threads)
+  add_dependencies(korvane_clap_host_test korvane-clap)
+  gtest_discover_tests(korvane_clap_host_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "clap;integration")
+
+  find_package(X11 REQUIRED)
+  add_executable(korvane_clap_editor_host
+    ${PROJECT_SOURCE_DIR}/tests/host/clap_test_host.cpp
+    ${PROJECT_SOURCE_DIR}/tests/host/clap_editor_host.cpp)
+  target_include_directories(korvane_clap_editor_host SYSTEM PRIVATE ${DPF_ROOT_DIR}/distrho/src)
+  target_link_libraries(korvane_clap_editor_host PRIVATE X11::X11 ${CMAKE_DL_LIBS})
+  add_dependencies(korvane_clap_editor_host korvane-clap)
+endif()
