@@ -24,6 +24,7 @@ fail() {
 
 rm -rf "$work"
 mkdir -p "$work/home"
+work=$(cd "$work" && pwd)
 # A home of its own: no language file of the user's reaches the editor.
 export HOME=$work/home
 unset LANGUAGE LC_ALL LC_MESSAGES
@@ -70,21 +71,28 @@ window_size() {
     xdotool getwindowgeometry "$1" | awk '/Geometry/ {print $2}'
 }
 
+# Where the editor window sits on the screen; positions below are in the
+# editor's window pixels.
+origin_x=0
+origin_y=0
+
 # The pointer rests where no control is, so no hover shows.
 rest_pointer() {
-    xdotool mousemove "${1:-420}" "${2:-12}"
+    xdotool mousemove $((origin_x + ${1:-420})) $((origin_y + ${2:-12}))
     sleep 0.3
 }
 
 click() {
-    xdotool mousemove "$1" "$2" click 1
+    xdotool mousemove $((origin_x + $1)) $((origin_y + $2)) click 1
     sleep 0.3
 }
 
-# shot FILE [WIDTHxHEIGHT+X+Y]: the editor window (at the screen's origin).
+# shot FILE [WIDTHxHEIGHT+X+Y]: the editor window, or a part of it.
 shot() {
     local area=${2:-$(window_size "$editor")+0+0}
-    import -window root -crop "$area" +repage "$1"
+    local size=${area%%+*} offset=${area#*+}
+    local x=${offset%%+*} y=${offset#*+}
+    import -window root -crop "$size+$((origin_x + x))+$((origin_y + y))" +repage "$1"
 }
 
 # masked FILE RECT...: blacks out regions that change by the second, each
@@ -109,7 +117,8 @@ updated_references=" "
 check_screen() {
     local name=$1 file=$2 reference=$references/$1.png
     if [ "${KORVANE_UPDATE_REFERENCES:-0}" = 1 ] && [[ "$updated_references" != *" $name "* ]]; then
-        cp "$file" "$reference"
+        # Without time stamps, so an unchanged look leaves the file unchanged.
+        convert "$file" -define png:exclude-chunks=date,time "$reference"
         updated_references+="$name "
         echo "updated $reference"
         return
