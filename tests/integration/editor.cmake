@@ -14,6 +14,15 @@ if(TARGET korvane-clap AND KORVANE_XVFB AND KORVANE_XDOTOOL AND KORVANE_IMAGEMAG
   target_link_libraries(korvane_clap_editor_session PRIVATE X11::X11 X11::Xdamage ${CMAKE_DL_LIBS})
   add_dependencies(korvane_clap_editor_session korvane-clap)
 
+  if(KORVANE_BUILD_BENCH)
+    find_package(benchmark REQUIRED)
+    add_executable(editor_idle_cpu_bench ${PROJECT_SOURCE_DIR}/bench/editor/idle_cpu_bench.cpp)
+    target_compile_definitions(editor_idle_cpu_bench PRIVATE
+      KORVANE_SESSION_HOST="$<TARGET_FILE:korvane_clap_editor_session>" KORVANE_CLAP_FILE="$<TARGET_FILE:korvane-clap>")
+    target_link_libraries(editor_idle_cpu_bench PRIVATE benchmark::benchmark benchmark::benchmark_main)
+    add_dependencies(editor_idle_cpu_bench korvane_clap_editor_session)
+  endif()
+
   foreach(scenario clicks screens languages repaints)
     add_test(NAME editor_clap_${scenario}
       COMMAND ${CMAKE_CURRENT_LIST_DIR}/editor/clap_${scenario}.sh
