@@ -33,6 +33,8 @@ std::unique_ptr<Control> MakeToggleControl(korvane::TimerCore& core, Rect rect, 
 // A choice of one of `labels` (translation keys) for an integer setting.
 std::unique_ptr<Control> MakeSegmentedControl(korvane::TimerCore& core, Rect rect, int settingIndex,
                                               std::vector<const char*> labels);
+// A setting's value in a box; a press opens the inline text field on it.
+std::unique_ptr<Control> MakeValueBoxControl(KorvaneEditor& editor, Rect rect, int settingIndex);
 // RESET with a confirming second press within 3 s of the steady clock.
 std::unique_ptr<Control> MakeResetControl(Rect rect, std::function<void()> onConfirm, const korvane::Clock& clock);
 // An invisible area that runs `onPress` on a press.

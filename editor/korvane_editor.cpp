@@ -70,6 +70,22 @@ KorvaneEditor::KorvaneEditor()
                &settingsGroup);
     AddControl(MakeResetControl({640, 149, 134, 26}, [this] { korvane::ResetWorkLog(core); }, core.clock),
                &settingsGroup);
+    // The value elements of the SETTINGS rows, beside the fixed ones above.
+    AddControl(MakeToggleControl(core, {342, 147, 54, 30}, {346, 151, 46, 22}, korvane::Transport), &settingsGroup);
+    AddControl(MakeToggleControl(core, {342, 179, 54, 30}, {346, 183, 46, 22}, korvane::Audio), &settingsGroup);
+    AddControl(MakeValueBoxControl(*this, {322, 213, 70, 26}, korvane::Idle), &settingsGroup);
+    AddControl(MakeValueBoxControl(*this, {540, 149, 92, 26}, korvane::Rate), &settingsGroup);
+    AddControl(MakeSegmentedControl(core, {540, 181, 234, 26}, korvane::Currency,
+                                    {"\xe2\x82\xac", "$", "\xc2\xa3", "CHF"}),
+               &settingsGroup);
+    AddControl(MakeToggleControl(core, {722, 285, 54, 30}, {726, 289, 46, 22}, korvane::Countdown), &settingsGroup);
+    AddControl(MakeSegmentedControl(core, {500, 321, 160, 26}, korvane::BudgetUnit, {"TIME", "MONEY"}),
+               &settingsGroup);
+    budgetExtraControl = controls.back().get();
+    AddControl(MakeValueBoxControl(*this, {668, 321, 108, 26}, korvane::BudgetHours), &settingsGroup);
+    budgetHoursControl = controls.back().get();
+    AddControl(MakeValueBoxControl(*this, {668, 321, 108, 26}, korvane::BudgetMoney), &settingsGroup);
+    budgetMoneyControl = controls.back().get();
     AddControl(MakeClickAreaControl({48, 38, 340, 34}, [this] { OpenAboutPage(); }), &fullViewGroup);
     AddControl(MakeClickAreaControl({764, 41, 29, 29}, [this] { SetCompactView(true); }));
     compactOnArea = controls.back().get();
