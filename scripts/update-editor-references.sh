@@ -16,3 +16,7 @@ for scenario in clicks screens languages; do
         "$source_dir" "$build/test-work/references-$scenario"
 done
 "$tests/lv2_jalv.sh" "$build/bin" "$source_dir" "$build/test-work/references-lv2"
+for scenario in values work_log_rows auto_counting; do
+    "$source_dir/tests/integration/settings/$scenario.sh" "$build/tests/korvane_clap_editor_session" \
+        "$build/bin/korvane.clap" "$source_dir" "$build/test-work/references-settings-$scenario"
+done

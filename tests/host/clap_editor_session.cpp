@@ -1,14 +1,17 @@
 // Opens the editor of korvane.clap the way a host embeds it, for the
 // editor's screenshot and click tests under an X server.
 //
-//   korvane_clap_editor_session PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] [REPAINT_FROM]
+//   korvane_clap_editor_session PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] [REPAINT_FROM|-1] [PLAYING]
 //
 // Loads the state text in STATE_IN (the value of the plug-in's one state)
 // before the editor opens, prints "EDITOR <window id>" once the editor window
 // is shown, runs the plug-in's timers for SECONDS or until SIGTERM, then
 // closes the editor and writes the state text to STATE_OUT. With
 // REPAINT_FROM, prints "REPAINTS <count> <seconds>": the frames the editor
-// drew into its window from that second on, as X damage reports them.
+// drew into its window from that second on, as X damage reports them. With
+// PLAYING, a list of seconds such as "4-6,70-72", the host processes silent
+// audio blocks all along and reports its transport as playing within those
+// spans.
 
 #include "clap_test_host.h"
 
@@ -23,6 +26,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -45,6 +49,30 @@ Window EditorWindow(Display* display, Window parent)
     return editor;
 }
 
+struct Span {
+    double from;
+    double to;
+};
+
+// "4-6,70-72": the spans in seconds, or false for a malformed list.
+bool ReadSpans(const char* text, std::vector<Span>& spans)
+{
+    const char* at = text;
+    while (*at != '\0') {
+        char* end = nullptr;
+        const double from = std::strtod(at, &end);
+        if (end == at || *end != '-')
+            return false;
+        at = end + 1;
+        const double to = std::strtod(at, &end);
+        if (end == at || (*end != ',' && *end != '\0'))
+            return false;
+        spans.push_back({from, to});
+        at = *end == ',' ? end + 1 : end;
+    }
+    return !spans.empty();
+}
+
 bool ReadText(const char* path, std::string& out)
 {
     std::ifstream file(path, std::ios::binary);
@@ -57,8 +85,10 @@ bool ReadText(const char* path, std::string& out)
 int main(int argc, char** argv)
 {
     using namespace korvane::testhost;
-    if (argc < 3 || argc > 6) {
-        std::fprintf(stderr, "usage: %s PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] [REPAINT_FROM]\n", argv[0]);
+    std::vector<Span> playing;
+    if (argc < 3 || argc > 7 || (argc == 7 && !ReadSpans(argv[6], playing))) {
+        std::fprintf(stderr, "usage: %s PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] [REPAINT_FROM|-1] [PLAYING]\n",
+                     argv[0]);
         return 2;
     }
     std::signal(SIGTERM, RequestStop);
@@ -124,7 +154,15 @@ int main(int argc, char** argv)
     const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     const auto* timerSupport = instance.Extension<clap_plugin_timer_support_t>(CLAP_EXT_TIMER_SUPPORT);
     long repaints = 0;
+    StereoBlock block(512, false);
     while (!stopRequested && elapsed() < seconds) {
+        if (!playing.empty()) {
+            const double now = elapsed();
+            bool rolling = false;
+            for (const Span& span : playing)
+                rolling = rolling || (span.from <= now && now < span.to);
+            instance.Process(block, rolling);
+        }
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
