@@ -316,10 +316,10 @@ TEST_F(OverlayHostTest, EveryFileRequestCarriesItsDialogAndAction)
         {&EditorOverlayHost::NewAlbumPressed, true, "New album (Excel table)", korvane::AlbumFileName(core),
          PendingFileAction::NewAlbum},
         {&EditorOverlayHost::ChooseAlbumPressed, false, "Choose an album (.xlsx)", "", PendingFileAction::ChooseAlbum},
-        {&EditorOverlayHost::AlbumCsvPressed, true, "Save the album as CSV", korvane::AlbumCsvFileName(core),
-         PendingFileAction::AlbumCsv},
         {&EditorOverlayHost::ChooseLogoPressed, false, "Logo for the PDF report (PNG or JPG)", "",
          PendingFileAction::Logo},
+        {&EditorOverlayHost::AlbumCsvPressed, true, "Save the album as CSV", korvane::AlbumCsvFileName(core),
+         PendingFileAction::AlbumCsv},
     };
     for (const RequestCase& c : cases) {
         (editor.*c.press)();
