@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -37,13 +38,16 @@ namespace korvane {
 namespace {
 
 // The primary instance with its timer on, ticking every 100 ms; the log
-// holds `range(0)` older entries before the one the timer extends.
+// holds `range(0)` older entries before the one the timer extends. With
+// `range(1)` set it counts while the transport plays, which it always does.
 void BM_TickExtendingTheCurrentEntry(benchmark::State& state)
 {
     bench::ManualClock clock;
     auto core = bench::CoreWithLog(clock, static_cast<int>(state.range(0)));
     SetActive(*core, true);
     core->SetSetting(Running, 1);
+    core->SetSetting(Transport, static_cast<double>(state.range(1)));
+    Registry().lastTransportUs.store(static_cast<std::int64_t>(clock.steady * 1e6));
     core->Tick();
     clock.steady += 0.1;
     clock.system += 0.1;
@@ -54,6 +58,7 @@ void BM_TickExtendingTheCurrentEntry(benchmark::State& state)
     for (auto _ : state) {
         clock.steady += 0.1;
         clock.system += 0.1;
+        Registry().lastTransportUs.store(static_cast<std::int64_t>(clock.steady * 1e6));
         core->Tick();
     }
     const long long allocated = allocations.load() - before;
@@ -64,7 +69,7 @@ void BM_TickExtendingTheCurrentEntry(benchmark::State& state)
         static_cast<double>(allocated) / static_cast<double>(state.iterations());
     SetActive(*core, false);
 }
-BENCHMARK(BM_TickExtendingTheCurrentEntry)->Arg(0)->Arg(10000);
+BENCHMARK(BM_TickExtendingTheCurrentEntry)->ArgsProduct({{0, 10000}, {0, 1}});
 
 }  // namespace
 }  // namespace korvane

@@ -33,7 +33,11 @@ target_link_libraries(korvane PUBLIC korvane_reports korvane_core korvane_i18n)
 # What DPF's Makefiles set and its CMake leaves out: D-Bus for the file
 # browser's portal dialogs.
 target_compile_definitions(korvane-ui PUBLIC HAVE_DBUS)
-target_link_libraries(korvane-ui PUBLIC PkgConfig::DBUS)
+target_link_libraries(korvane-ui PUBLIC PkgConfig::DBUS korvane_editor_logic)
+# The dialogs themselves are compiled into DPF's drawing library; without the
+# portal there, the X11 fallback cannot save, so no export could be written.
+target_compile_definitions(dgl-opengl PRIVATE HAVE_DBUS)
+target_link_libraries(dgl-opengl PRIVATE PkgConfig::DBUS)
 
 include(${CMAKE_CURRENT_LIST_DIR}/FontData.cmake)
 korvane_embed_fonts(korvane-ui ${PROJECT_SOURCE_DIR}/editor/font_data.cpp ${PROJECT_SOURCE_DIR}/resources/fonts)

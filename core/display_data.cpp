@@ -28,9 +28,9 @@ void TimerCore::FillDisplayData(DisplayData& out)
     out.running = SettingOn(settings[Running]);
     out.idleMinutes = static_cast<std::int32_t>(settings[Idle]);
     out.countdown = SettingOn(settings[Countdown]);
-    out.manualMode = true;
-    out.showEarnings = false;
-    out.budgetSeconds = 0;
+    out.manualMode = !AutomaticMode();
+    out.showEarnings = SettingOn(settings[BudgetUnit]);
+    out.budgetSeconds = TimeBudgetHours(settings) * 3600;
     out.versionText = "v1.3.0";
     out.nameFromDaw = SettingOn(settings[AutoName]) && !customName;
     out.moneyBudget = SettingOn(settings[BudgetUnit]) ? settings[BudgetMoney] : 0;

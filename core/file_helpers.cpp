@@ -10,9 +10,12 @@
 #include <cstdio>
 #include <mutex>
 #include <random>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -122,18 +125,37 @@ void OpenWithDesktop(const char* pathOrAddress)
 
 bool ReadFile(const char* path, std::string& out)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
+    // O_NONBLOCK: opening a FIFO must not wait for a writer. It does not
+    // change how a regular file reads.
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return false;
-    out.clear();
+    struct stat info {};
+    // Devices such as /dev/zero never end, and no picture needs more.
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<unsigned long long>(info.st_size) > MaxReadFileBytes) {
+        close(fd);
+        return false;
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
     char chunk[8192];
     for (;;) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
-        if (got == 0)
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        // A read error ends the file quietly with the bytes read so far.
+        if (got <= 0)
             break;
-        out.append(chunk, got);
+        // The file grew past the cap while it was read.
+        if (bytes.size() + static_cast<std::size_t>(got) > MaxReadFileBytes) {
+            close(fd);
+            return false;
+        }
+        bytes.append(chunk, static_cast<std::size_t>(got));
     }
-    std::fclose(file);
+    close(fd);
+    out.swap(bytes);
     return true;
 }
 

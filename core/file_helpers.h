@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace korvane {
@@ -20,6 +21,10 @@ std::string ExportFileName(TimerCore& core, const std::string& extension);
 // a positional parameter, never as part of the command.
 void OpenWithDesktop(const char* pathOrAddress);
 
+// Reads a whole regular file of at most MaxReadFileBytes into `out`. False,
+// with `out` untouched, for a file that cannot be opened, is not a regular
+// file (a device, a FIFO, a folder) or is larger than that.
+constexpr std::size_t MaxReadFileBytes = std::size_t{64} << 20;
 bool ReadFile(const char* path, std::string& out);
 
 }  // namespace korvane

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <limits>
 
+#include "core/local_date.h"
+
 namespace korvane {
 namespace {
 
@@ -18,18 +20,6 @@ std::string FixedTwo(double value)
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
     return std::string(buffer, result.ptr);
-}
-
-// Breaks a Unix time, rounded to the nearest second (halves away from zero),
-// into local time; false when the instant is outside what the C library holds.
-bool LocalTimeOf(double unixSeconds, std::tm& out)
-{
-    const double rounded = std::round(unixSeconds);
-    // time_t is 64-bit here; the guard also keeps NaN and the infinities out.
-    if (!(rounded > -9.2e18 && rounded < 9.2e18))
-        return false;
-    const std::time_t instant = static_cast<std::time_t>(rounded);
-    return localtime_r(&instant, &out) != nullptr;
 }
 
 }  // namespace

@@ -71,4 +71,34 @@ double ReadNumber(std::string_view text)
     return strtod_l(terminated, nullptr, CLocale());
 }
 
+bool ReadTypedNumber(std::string_view text, double& value)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return false;
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+
+    std::string number;
+    bool digit = false;
+    bool mark = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+            number += c;
+        } else if ((c == '.' || c == ',') && !mark) {
+            mark = true;
+            number += '.';
+        } else if ((c == '-' || c == '+') && i == 0) {
+            number += c;
+        } else {
+            return false;
+        }
+    }
+    if (!digit)
+        return false;
+    value = ReadNumber(number);
+    return true;
+}
+
 }  // namespace korvane

@@ -19,4 +19,9 @@ void AppendInteger(std::string& out, long long value);
 // the rest ignored, 0 when there is none.
 double ReadNumber(std::string_view text);
 
+// A number the user typed: blanks around it, an optional sign, digits with at
+// most one decimal mark, "," or "."; nothing else (no exponent, no
+// spellings of infinity). False, with `value` untouched, for anything else.
+bool ReadTypedNumber(std::string_view text, double& value);
+
 }  // namespace korvane

@@ -57,7 +57,7 @@ void TimerCore::TakeOverlaySnapshot(OverlaySnapshot& snapshot)
         snapshot.persons.push_back(PersonTime{user, seconds});
 
     snapshot.logoName = logoPath.empty() ? std::string() : BaseName(logoPath);
-    snapshot.manualMode = true;
+    snapshot.manualMode = !AutomaticMode();
     snapshot.dateFormat = static_cast<std::int32_t>(settings[DateFormat]);
     snapshot.statusMessage = statusMessage;
 

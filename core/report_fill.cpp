@@ -29,22 +29,10 @@ struct CoreCopy {
     double rate = 0;
     int currency = 0;
     int dateFormat = 0;
-    bool countdown = false;
-    bool moneyBudget = false;
     double budgetHours = 0;
-    double budgetMoney = 0;
     LogoImage logo;
     double now = 0;
 };
-
-double BudgetHoursOf(const CoreCopy& core)
-{
-    if (!core.countdown)
-        return 0;
-    if (!core.moneyBudget)
-        return core.budgetHours;
-    return core.rate > 0 ? core.budgetMoney / core.rate : 0;
-}
 
 }  // namespace
 
@@ -61,10 +49,7 @@ bool TimerCore::FillReportData(ReportData& out)
         core.rate = settings[Rate];
         core.currency = std::clamp(static_cast<int>(settings[Currency]), 0, 3);
         core.dateFormat = static_cast<int>(settings[DateFormat]);
-        core.countdown = SettingOn(settings[Countdown]);
-        core.moneyBudget = SettingOn(settings[BudgetUnit]);
-        core.budgetHours = settings[BudgetHours];
-        core.budgetMoney = settings[BudgetMoney];
+        core.budgetHours = TimeBudgetHours(settings);
         core.logo = logo;
         core.now = clock.SystemSeconds();
     }
@@ -79,7 +64,7 @@ bool TimerCore::FillReportData(ReportData& out)
     out.sheetCurrency = kIsoCodes[core.currency];
     out.reportCurrency = kSigns[core.currency];
     out.hourlyRate = core.rate;
-    out.budgetHours = BudgetHoursOf(core);
+    out.budgetHours = core.budgetHours;
     out.decimalComma = LanguageUsesDecimalComma();
     out.logo = std::move(core.logo);
 

@@ -30,4 +30,12 @@ double ClampSetting(int index, double value)
     return std::min(row.maximum, value);
 }
 
+double TimeBudgetHours(const double (&settings)[SettingCount])
+{
+    if (!SettingOn(settings[BudgetUnit]))
+        return settings[BudgetHours];
+    const double rate = settings[Rate];
+    return rate > 0 ? settings[BudgetMoney] / rate : 0;
+}
+
 }  // namespace korvane

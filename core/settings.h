@@ -38,4 +38,9 @@ inline bool SettingOn(double value) { return value > 0.5; }
 // the index is valid and the value finite.
 double ClampSetting(int index, double value);
 
+// The time budget in hours: BudgetHours with BudgetUnit off; with it on,
+// the hours BudgetMoney buys at the hourly Rate, 0 while the rate is not
+// above 0.
+double TimeBudgetHours(const double (&settings)[SettingCount]);
+
 }  // namespace korvane

@@ -101,8 +101,6 @@ void ReadStateText(TimerCore& core, const std::string& text)
             core.projectName = UnescapeStateValue(value);
         } else if (key == "customname") {
             core.customName = number != 0;
-        } else if (key == "earnings") {
-            core.nameLocked = false;
         } else if (key == "user") {
             if (!value.empty())
                 core.userName = UnescapeStateValue(value);
@@ -136,6 +134,8 @@ void ReadStateText(TimerCore& core, const std::string& text)
     core.logo = LogoImage{};
     if (!core.logoPath.empty() && !LoadLogoImage(core.logoPath, core.logo))
         core.logo = LogoImage{};
+    // The stored flag is not trusted; it follows the restored budget unit.
+    core.nameLocked = SettingOn(core.settings[BudgetUnit]);
     core.changed = true;
     core.settings[Running] = 0;
 }

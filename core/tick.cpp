@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/instance_registry.h"
 #include "core/project_name.h"
@@ -16,6 +18,24 @@ double NonNegative(double difference)
 
 }  // namespace
 
+bool TimerCore::AutomaticMode() const
+{
+    return SettingOn(settings[Transport]) || SettingOn(settings[Audio]);
+}
+
+double TimerCore::ActiveUntil() const
+{
+    const InstanceRegistry& registry = Registry();
+    std::int64_t lastUs = -1;
+    if (SettingOn(settings[Transport]))
+        lastUs = std::max(lastUs, registry.lastTransportUs.load(std::memory_order_relaxed));
+    if (SettingOn(settings[Audio]))
+        lastUs = std::max(lastUs, registry.lastAudioUs.load(std::memory_order_relaxed));
+    if (lastUs < 0)
+        return -1e300;
+    return static_cast<double>(lastUs) / 1e6 + IdleSeconds();
+}
+
 void TimerCore::Tick()
 {
     const double now = clock.SteadySeconds();
@@ -32,9 +52,18 @@ void TimerCore::Tick()
             runState = running;
         }
 
+        // Under an automatic mode the running timer counts only until the
+        // idle time has passed since the last activity of the enabled kinds.
+        const bool automatic = AutomaticMode();
+        const double activeUntil = automatic ? ActiveUntil() : 0;
+        const bool idle = automatic && !(now <= activeUntil);
+
         bool handOver = false;
         double delta = 0;
-        if (isPrimary && running) {
+        // How long ago the handed time ended: 0 except for a pause noticed
+        // late, whose time ends where the idle time ran out.
+        double endedAgo = 0;
+        if (isPrimary && running && !idle) {
             if (!counting) {
                 counting = true;
                 segmentStart = now;
@@ -45,6 +74,16 @@ void TimerCore::Tick()
             loggedTotal = total;
             handOver = true;
         } else if (isPrimary) {
+            if (counting) {
+                // An automatic pause: the segment ends when the idle time ran
+                // out, not at this later tick, and what was already handed to
+                // the log stays counted.
+                const double pausedAt = std::min(now, activeUntil);
+                countedSeconds =
+                    std::max(countedSeconds + NonNegative(pausedAt - segmentStart), loggedTotal);
+                counting = false;
+                endedAgo = NonNegative(now - pausedAt);
+            }
             delta = countedSeconds - loggedTotal;
             loggedTotal = countedSeconds;
             handOver = true;
@@ -60,7 +99,7 @@ void TimerCore::Tick()
         }
 
         if (handOver && delta != 0) {
-            workLog.AddWorkedTime(userName, delta, clock.SystemSeconds());
+            workLog.AddWorkedTime(userName, delta, clock.SystemSeconds() - endedAgo);
             const double pending = pendingSeconds + delta;
             pendingSeconds = pending > 0 ? pending : 0;
         }

@@ -6,6 +6,7 @@
 
 #include "core/file_helpers.h"
 #include "core/instance_registry.h"
+#include "core/number_text.h"
 #include "core/project_name.h"
 #include "i18n/language.h"
 
@@ -61,6 +62,16 @@ void TimerCore::SetSetting(int index, double value)
     value = ClampSetting(index, value);
     std::lock_guard<std::mutex> lock(mutex);
     settings[index] = value;
+    // A budget in money puts the EARNINGS box where the project name was.
+    if (index == BudgetUnit)
+        nameLocked = SettingOn(value);
+}
+
+void TimerCore::SetSettingText(int index, const std::string& text)
+{
+    double value = 0;
+    if (ReadTypedNumber(text, value))
+        SetSetting(index, value);
 }
 
 double TimerCore::SettingMin(int index)
@@ -139,30 +150,8 @@ void TimerCore::SetUserName(const std::string& text)
     std::lock_guard<std::mutex> lock(mutex);
     userName = std::move(name);
     // The next counted second starts an entry under the new name.
-    workLog.currentEntryId.clear();
+    workLog.ClearCurrentEntry();
 }
-
-void TimerCore::SetEntryText(const std::string& entryId, int column, const std::string& text)
-{
-    if (column != 5)
-        return;
-    const double now = clock.SystemSeconds();
-    std::lock_guard<std::mutex> lock(mutex);
-    if (entryId.empty())
-        return;
-    for (WorkLogEntry& entry : workLog.entries) {
-        if (entry.id == entryId) {
-            entry.note = text;
-            entry.modified = now;
-            changed = true;
-            return;
-        }
-    }
-}
-
-void TimerCore::EntryRowAction(const WorkLogEntry&) {}
-
-void TimerCore::AddEntry() {}
 
 void TimerCore::CreateTeamFile(const std::string&) {}
 
@@ -184,7 +173,21 @@ void TimerCore::AddToAlbum() {}
 
 std::string TimerCore::AlbumCsvText() { return {}; }
 
-void TimerCore::SetLogoFile(const std::string&) {}
+void TimerCore::SetLogoFile(const std::string& path)
+{
+    // Decoded without the lock: a large picture must not hold up the tick.
+    LogoImage image;
+    if (!LoadLogoImage(path, image)) {
+        ShowStatus("COULD NOT READ THIS IMAGE (PNG OR JPG PLEASE)");
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        logo = std::move(image);
+        logoPath = path;
+    }
+    ShowStatus("LOGO ADDED TO THE PDF REPORT");
+}
 
 void TimerCore::ClearLogo()
 {
@@ -217,7 +220,7 @@ void ResetWorkLog(TimerCore& core)
         }
         core.changed = true;
     }
-    log.currentEntryId.clear();
+    log.ClearCurrentEntry();
     core.baseSeconds = 0;
     core.pendingSeconds = 0;
 }

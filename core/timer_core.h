@@ -64,10 +64,19 @@ struct TimerCore {
     // Settings. Bad indexes and non-finite values are ignored.
     double GetSetting(int index) const;
     void SetSetting(int index, double value);
+    // A value typed into a SETTINGS box, "," or "." as the decimal mark; a
+    // text that is no number changes nothing.
+    void SetSettingText(int index, const std::string& text);
     static double SettingMin(int index);
     static double SettingMax(int index);
     // Idle time of the automatic modes; the caller holds the mutex.
     double IdleSeconds() const;
+    // Transport or Audio is on: the timer counts only around activity. The
+    // caller holds the mutex.
+    bool AutomaticMode() const;
+    // Steady seconds until which the last activity of the enabled kinds keeps
+    // the timer counting; -1e300 without any. The caller holds the mutex.
+    double ActiveUntil() const;
 
     // Status message, kept for 4 s; `text` must be a constant translation key.
     void ShowStatus(const char* text);

@@ -13,20 +13,45 @@ double EntrySeconds(const WorkLogEntry& entry)
     return seconds > 0 ? seconds : 0;
 }
 
+WorkLogEntry* WorkLog::CurrentEntry()
+{
+    if (currentEntryId.empty())
+        return nullptr;
+    if (currentIndex < entries.size() && entries[currentIndex].id == currentEntryId)
+        return &entries[currentIndex];
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].id == currentEntryId) {
+            currentIndex = i;
+            return &entries[i];
+        }
+    }
+    currentIndex = NoIndex;
+    return nullptr;
+}
+
+void WorkLog::ClearCurrentEntry()
+{
+    currentEntryId.clear();
+    currentIndex = NoIndex;
+}
+
+std::string WorkLog::NewEntryId(double now)
+{
+    ++entryCounter;
+    std::string id = instanceId;
+    id += '-';
+    AppendInteger(id, static_cast<long long>(now));
+    id += '-';
+    AppendInteger(id, entryCounter);
+    return id;
+}
+
 void WorkLog::AddWorkedTime(const std::string& user, double amount, double now)
 {
     if (amount == 0 || !std::isfinite(amount))
         return;
 
-    WorkLogEntry* current = nullptr;
-    if (!currentEntryId.empty()) {
-        for (WorkLogEntry& entry : entries) {
-            if (entry.id == currentEntryId) {
-                current = &entry;
-                break;
-            }
-        }
-    }
+    WorkLogEntry* current = CurrentEntry();
 
     if (amount < 0) {
         if (current == nullptr)
@@ -39,7 +64,7 @@ void WorkLog::AddWorkedTime(const std::string& user, double amount, double now)
         entries.erase(std::remove_if(entries.begin(), entries.end(),
                                      [&id](const WorkLogEntry& entry) { return entry.id == id; }),
                       entries.end());
-        currentEntryId.clear();
+        ClearCurrentEntry();
         return;
     }
 
@@ -52,19 +77,18 @@ void WorkLog::AddWorkedTime(const std::string& user, double amount, double now)
         return;
     }
 
-    ++entryCounter;
     WorkLogEntry entry;
-    entry.id = instanceId;
-    entry.id += '-';
-    AppendInteger(entry.id, static_cast<long long>(now));
-    entry.id += '-';
-    AppendInteger(entry.id, entryCounter);
+    entry.id = NewEntryId(now);
     entry.user = user;
     entry.start = now - amount;
     entry.end = now;
     entry.modified = now;
     entries.push_back(std::move(entry));
     currentEntryId = entries.back().id;
+    // A log read back from a text may already hold this id; the first entry
+    // carrying it stays the current one. Searched once here, not per tick.
+    currentIndex = NoIndex;
+    CurrentEntry();
 }
 
 }  // namespace korvane

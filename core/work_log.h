@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,10 +29,26 @@ struct WorkLog {
     // built only to be read.
     std::string instanceId = "local";
     std::uint32_t entryCounter = 0;
+    // Where the entry currentEntryId names was last found, so that a tick
+    // need not search a long log. Only a hint: it is trusted while the entry
+    // there still carries that id, and every operation that removes,
+    // reorders or inserts entries resets it, since a second entry with the
+    // same id could then come first.
+    std::size_t currentIndex = NoIndex;
+
+    static constexpr std::size_t NoIndex = static_cast<std::size_t>(-1);
 
     // Hands a signed number of counted seconds to the log at system time
     // `now`: extends the current entry or starts a new one.
     void AddWorkedTime(const std::string& user, double amount, double now);
+
+    // The first entry whose id is currentEntryId; null when there is none.
+    WorkLogEntry* CurrentEntry();
+    // The next counted second starts a new entry.
+    void ClearCurrentEntry();
+    // A new id: instanceId, "-", the whole seconds of `now`, "-", the next
+    // entryCounter.
+    std::string NewEntryId(double now);
 };
 
 // max(end - start, 0), with a NaN difference counting as 0.

@@ -32,7 +32,7 @@ std::string WriteWorkLog(const WorkLog& log)
 void ReadWorkLog(WorkLog& log, const std::string& text)
 {
     log.entries.clear();
-    log.currentEntryId.clear();
+    log.ClearCurrentEntry();
     log.entries.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
 
     ForEachLine(text, [&log](std::string_view line) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "core/album_link.h"
@@ -36,13 +37,25 @@ TEST(CoreThreadsTest, TickEditorAndStateCallsShareTheCore)
             core.Tick();
         }
     });
+    // The host's audio thread stamps activity, which the automatic modes read.
+    std::thread audio([&] {
+        while (!stop)
+            RecordActivity(true, 0.5);
+    });
     std::thread editor([&] {
         DisplayData display;
         OverlaySnapshot overlay;
         for (int i = 0; i < 200; ++i) {
             core.FillDisplayData(display);
             core.TakeOverlaySnapshot(overlay);
-            core.SetEntryText(overlay.entries.empty() ? "" : overlay.entries[0].id, 5, "note");
+            const std::string id = overlay.entries.empty() ? "" : overlay.entries[0].id;
+            core.SetEntryText(id, 5, "note");
+            core.SetEntryText(id, 3, i % 2 == 0 ? "23:59" : "0:01");
+            if (!overlay.entries.empty() && i % 10 == 0)
+                core.EntryRowAction(overlay.entries[0]);
+            if (i % 20 == 0)
+                core.AddEntry();
+            core.SetSettingText(Transport, i % 4 < 2 ? "1" : "0");
             SetSongTitle(core, "Song");
             core.ShowStatus("EXPORTED");
             if (i % 50 == 0)
@@ -56,6 +69,7 @@ TEST(CoreThreadsTest, TickEditorAndStateCallsShareTheCore)
     editor.join();
     stop = true;
     worker.join();
+    audio.join();
     SetActive(core, false);
 
     // The restores above may bring the album back after the editor unlinked

@@ -6,9 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace korvane {
 namespace {
@@ -119,6 +124,44 @@ TEST_F(ReadFileTest, EmptyFileGivesEmptyTextAndMissingFileKeepsTheOutput)
     out = "old";
     EXPECT_FALSE(ReadFile((dir_ / "missing").c_str(), out));
     EXPECT_EQ(out, "old");
+}
+
+TEST_F(ReadFileTest, RefusesWhatIsNoRegularFileWithoutWaiting)
+{
+    const fs::path fifo = dir_ / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo.string(), std::string("/dev/zero"), dir_.string()}) {
+        // Run apart, so that a read that never ends fails the test instead
+        // of hanging it; the thread is left behind only in that case.
+        auto result = std::make_shared<std::promise<std::pair<bool, std::string>>>();
+        std::future<std::pair<bool, std::string>> answer = result->get_future();
+        std::thread([path, result] {
+            std::string out = "old";
+            const bool read = ReadFile(path.c_str(), out);
+            result->set_value({read, out});
+        }).detach();
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready) << path;
+        const auto [read, out] = answer.get();
+        EXPECT_FALSE(read) << path;
+        EXPECT_EQ(out, "old") << path;
+    }
+}
+
+TEST_F(ReadFileTest, ReadsUpToTheCapAndRefusesALargerFile)
+{
+    struct Case {
+        std::uintmax_t size;
+        bool read;
+    };
+    for (const Case c : {Case{MaxReadFileBytes, true}, Case{MaxReadFileBytes + 1, false}}) {
+        // Sparse: the test costs no disk space.
+        const fs::path path = dir_ / "big";
+        Write(path, "");
+        fs::resize_file(path, c.size);
+        std::string out = "old";
+        EXPECT_EQ(ReadFile(path.c_str(), out), c.read) << c.size;
+        EXPECT_EQ(out.size(), c.read ? c.size : 3u) << c.size;
+    }
 }
 
 // A stub xdg-open early in PATH records the arguments it is given, one file

@@ -128,12 +128,12 @@ TEST_F(ReportFillTest, BudgetHoursWhileABudgetIsSet)
         double rate;
         double expected;
     } cases[] = {
-        {0, 0, 12, 0, 50, 0},     // countdown off: no budget
+        {0, 0, 12, 0, 50, 12},    // the countdown only turns the clock round
         {1, 0, 12, 500, 50, 12},  // time budget
         {1, 0, 0, 500, 50, 0},
         {1, 1, 12, 500, 50, 10},  // money budget over the rate
         {1, 1, 12, 500, 0, 0},    // a money budget needs a rate
-        {0, 1, 12, 500, 50, 0},
+        {0, 1, 12, 500, 50, 10},
     };
     for (const Case& c : cases) {
         core.SetSetting(Countdown, c.countdown);

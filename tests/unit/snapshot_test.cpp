@@ -101,6 +101,43 @@ TEST_F(SnapshotTest, CopiesSettingsAndFlags)
     EXPECT_FALSE(data.nameFromDaw);
 }
 
+TEST_F(SnapshotTest, BudgetInTimeOrMoneyAndTheEarningsBoxThatLocksTheName)
+{
+    struct Case {
+        double unit;
+        double hours;
+        double money;
+        double rate;
+        double countdown;
+        double budgetSeconds;
+        bool earnings;
+    };
+    const Case cases[] = {
+        {0, 12.5, 500, 50, 1, 45000, false},
+        {0, 12.5, 500, 50, 0, 45000, false},  // the countdown only turns the clock round
+        {0, 0, 500, 50, 1, 0, false},
+        {1, 12.5, 500, 50, 1, 36000, true},    // 500 at 50 an hour
+        {1, 12.5, 500, 0, 1, 0, true},         // no rate: no time budget
+        {1, 12.5, 0, 50, 1, 0, true},
+        {0.4, 2, 500, 50, 1, 7200, false},     // 0.4 rounds to 0
+    };
+    for (const Case& c : cases) {
+        core.SetSetting(BudgetUnit, c.unit);
+        core.SetSetting(BudgetHours, c.hours);
+        core.SetSetting(BudgetMoney, c.money);
+        core.SetSetting(Rate, c.rate);
+        core.SetSetting(Countdown, c.countdown);
+        DisplayData data;
+        core.FillDisplayData(data);
+        EXPECT_DOUBLE_EQ(data.budgetSeconds, c.budgetSeconds) << c.unit << " " << c.rate;
+        EXPECT_EQ(data.showEarnings, c.earnings) << c.unit;
+        EXPECT_EQ(core.IsNameLocked(), c.earnings) << c.unit;
+        OverlaySnapshot overlay;
+        core.TakeOverlaySnapshot(overlay);
+        EXPECT_EQ(overlay.budgetNeedsRate, c.countdown > 0.5 && c.unit > 0.5 && c.money > 0 && c.rate <= 0);
+    }
+}
+
 TEST_F(SnapshotTest, StatusModeFollowsTheLastTickAndActivation)
 {
     struct Case {

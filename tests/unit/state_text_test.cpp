@@ -97,7 +97,6 @@ TEST_F(StateTextTest, RoundTripRestoresTheWholeRecordWithTheTimerOff)
     core.baseSeconds = 0.1;
     core.projectName = "Mix \\ master\nline2\r";
     core.customName = true;
-    core.nameLocked = true;
     core.userName = "Zoë\tK";
     core.teamPath = "/share/Team.korvane";
     core.zoom = 1.5;
@@ -117,7 +116,8 @@ TEST_F(StateTextTest, RoundTripRestoresTheWholeRecordWithTheTimerOff)
     EXPECT_EQ(restored.baseSeconds, 0.1);
     EXPECT_EQ(restored.projectName, core.projectName);
     EXPECT_TRUE(restored.customName);
-    EXPECT_FALSE(restored.nameLocked);
+    // The money budget (budgetunit at its maximum) locks the name again.
+    EXPECT_TRUE(restored.nameLocked);
     EXPECT_EQ(restored.userName, core.userName);
     EXPECT_EQ(restored.teamPath, core.teamPath);
     EXPECT_EQ(restored.zoom, 1.5);
@@ -136,7 +136,6 @@ TEST_F(StateTextTest, RoundTripRestoresTheWholeRecordWithTheTimerOff)
     EXPECT_EQ(WriteStateText(restored), [&] {
         std::string expected = text;
         expected.replace(expected.find("running=1"), 9, "running=0");
-        expected.replace(expected.find("earnings=1"), 10, "earnings=0");
         return expected;
     }());
 }
@@ -206,6 +205,26 @@ TEST_F(StateTextTest, AppliesTheRulesOfEachKey)
     }
 }
 
+TEST_F(StateTextTest, NameLockFollowsTheRestoredBudgetUnitNotTheStoredFlag)
+{
+    struct Case {
+        const char* lines;
+        bool locked;
+    };
+    const Case cases[] = {
+        {"earnings=1\nbudgetunit=0", false},
+        {"earnings=0\nbudgetunit=1", true},
+        {"earnings=1", true},  // the budget unit set by the previous case stays
+        {"budgetunit=nan", true},
+        {"budgetunit=0.4", false},
+    };
+    for (const Case& c : cases) {
+        Restore(c.lines);
+        EXPECT_EQ(core.nameLocked, c.locked) << c.lines;
+        EXPECT_EQ(StateValue(WriteStateText(core), "earnings"), c.locked ? "1" : "0") << c.lines;
+    }
+}
+
 TEST_F(StateTextTest, EmptyNameClearsButEmptyUserKeeps)
 {
     core.projectName = "old";
@@ -250,6 +269,14 @@ TEST_F(StateTextTest, UnreadableLogoKeepsItsPath)
     EXPECT_EQ(core.logo.width, 0);
     EXPECT_TRUE(core.logo.rgb.empty());
     EXPECT_NE(WriteStateText(core).find("\nlogo=/nonexistent/logo.png\n"), std::string::npos);
+}
+
+TEST_F(StateTextTest, LogoPathThatIsNoRegularFileIsKeptButNotRead)
+{
+    // An endless device would hold the host's restore, and the core mutex, forever.
+    Restore("logo=/dev/zero");
+    EXPECT_EQ(core.logoPath, "/dev/zero");
+    EXPECT_EQ(core.logo.width, 0);
 }
 
 TEST_F(StateTextTest, RestoreWhileCountingNeitherRelogsTheSegmentNorKeepsRunning)

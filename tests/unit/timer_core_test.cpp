@@ -66,6 +66,33 @@ TEST_F(TimerCoreTest, BadIndexesAndNonFiniteValuesChangeNothing)
     EXPECT_EQ(TimerCore::SettingMax(12), 0);
 }
 
+TEST_F(TimerCoreTest, TypedValuesTakeACommaOrAPointAndAreClamped)
+{
+    struct Case {
+        int index;
+        const char* text;
+        double stored;  // the setting starts at 7 for every case
+    };
+    const Case cases[] = {
+        {Rate, "12,5", 12.5},       {Rate, "12.5", 12.5},      {Rate, " 85 ", 85},
+        {Rate, ",5", 0.5},          {Rate, "5,", 5},           {Rate, "2500", 1000},
+        {Rate, "-3", 0},            {Rate, "+40", 40},         {BudgetMoney, "1500,75", 1500.75},
+        {BudgetHours, "0,25", 0.25}, {Idle, "0", 1},            {Idle, "12,5", 13},
+        {Currency, "2", 2},         {Rate, "", 7},             {Rate, "abc", 7},
+        {Rate, "1.000,50", 7},      {Rate, "1,5,0", 7},        {Rate, "12 5", 7},
+        {Rate, "1e3", 7},           {Rate, "inf", 7},          {Rate, "nan", 7},
+        {Rate, "50 \xe2\x82\xac", 7}, {Rate, "-", 7},           {Rate, ".", 7},
+        {Rate, "0x10", 7},          {Rate, "5-", 7},
+    };
+    for (const Case& c : cases) {
+        core.SetSetting(c.index, 7);
+        core.SetSettingText(c.index, c.text);
+        EXPECT_EQ(core.GetSetting(c.index), c.stored) << SettingsTable[c.index].key << " '" << c.text << "'";
+    }
+    core.SetSettingText(12, "1");  // a bad index changes nothing either
+    EXPECT_EQ(core.GetSetting(12), 0);
+}
+
 TEST_F(TimerCoreTest, IdleSecondsNeverBelowAMinute)
 {
     EXPECT_EQ(core.IdleSeconds(), 300);

@@ -196,6 +196,56 @@ TEST(AddWorkedTimeTest, NegativeAmountsShortenOrRemoveTheCurrentEntry)
     EXPECT_TRUE(log.entries.empty());
 }
 
+TEST(AddWorkedTimeTest, TheCurrentEntryIsTheFirstWithItsIdWhereverTheLogMovedIt)
+{
+    // Each case changes the log between two amounts; the second amount must
+    // still extend the first entry carrying the current id.
+    struct Case {
+        const char* change;
+        void (*apply)(WorkLog&);
+        std::size_t extended;  // index of the entry that grows
+    };
+    const Case cases[] = {
+        {"nothing", [](WorkLog&) {}, 1},
+        {"an entry inserted before it",
+         [](WorkLog& log) { log.entries.insert(log.entries.begin(), {"x", "Ann", 1, 2, "", false, 0}); }, 2},
+        {"an entry removed before it", [](WorkLog& log) { log.entries.erase(log.entries.begin()); }, 0},
+        {"a copy of it inserted first",
+         [](WorkLog& log) { log.entries.insert(log.entries.begin(), log.entries[1]); }, 0},
+        {"read back from its own text",
+         [](WorkLog& log) {
+             const std::string id = log.currentEntryId;
+             ReadWorkLog(log, WriteWorkLog(log));
+             log.currentEntryId = id;
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        WorkLog log;
+        log.entries.push_back({"old", "Ann", 10, 20, "", false, 20});
+        log.AddWorkedTime("Ann", 10, 100);
+        c.apply(log);
+        const double before = log.entries[c.extended].end;
+        log.AddWorkedTime("Ann", 1, 101);
+        ASSERT_LT(c.extended, log.entries.size()) << c.change;
+        EXPECT_DOUBLE_EQ(log.entries[c.extended].end, before + 1) << c.change;
+        EXPECT_EQ(log.entries.back().id, log.currentEntryId) << c.change;
+    }
+}
+
+TEST(AddWorkedTimeTest, ANewEntryWhoseIdALogReadBackAlreadyHoldsExtendsTheEarlierOne)
+{
+    WorkLog log;
+    log.instanceId = "i";
+    // The id this log will give its first entry at second 100.
+    log.entries.push_back({"i-100-1", "Ann", 90, 99, "", false, 99});
+    log.AddWorkedTime("Ann", 1, 100.5);
+    ASSERT_EQ(log.entries.size(), 2u);
+    log.AddWorkedTime("Ann", 1, 101);
+    EXPECT_DOUBLE_EQ(log.entries[0].end, 100);
+    EXPECT_DOUBLE_EQ(log.entries[1].end, 100.5);
+}
+
 class ResetWorkLogTest : public ::testing::Test {
 protected:
     ResetWorkLogTest()

@@ -1,0 +1,114 @@
+// One frame of the open WORK LOG page: the overlay's snapshot of a 10,000-entry
+// log and the painting of the page through NanoVG into a real GL context.
+// Needs an X display (GLX); without one the benchmarks report an error.
+//
+// BM_WorkLogFrame is the editor's own work: snapshot, copies, text layout and
+// path tessellation, with the finished frame discarded before the GL calls.
+// BM_WorkLogFrameRendered also hands it to GL; with a software renderer such
+// as Xvfb's, that adds the rasterising a graphics card would do.
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "NanoVG.hpp"
+
+#include "core_bench_support.h"
+#include "editor/font_data.h"
+#include "editor/logic/editor_overlay_host.h"
+#include "editor/logic/overlay_control_logic.h"
+#include "editor/overlay_pages.h"
+#include "gl_context.h"
+
+namespace {
+
+using namespace DISTRHO;
+
+class BenchHost final : public EditorOverlayHost {
+public:
+    using EditorOverlayHost::EditorOverlayHost;
+    void UpdateLayout() override {}
+    void Repaint() override {}
+
+protected:
+    bool OpenFileBrowser(const FileRequest&) override { return false; }
+    bool CopyToClipboard(const std::string&) override { return false; }
+};
+
+// One GL context and drawing context for the whole program, with the font
+// the pages use.
+struct Drawing {
+    Drawing()
+    {
+        if (!gl.Ready())
+            return;
+        context = std::make_unique<NanoVG>(NanoVG::CREATE_ANTIALIAS | NanoVG::CREATE_STENCIL_STROKES);
+        const korvane::FontData saira = korvane::SairaFont();
+        context->createFontFromMemory("Saira", saira.data, static_cast<uint>(saira.size), false);
+    }
+
+    korvane::bench::GlContext gl;
+    std::unique_ptr<NanoVG> context;
+};
+
+NanoVG* SharedDrawing()
+{
+    static Drawing drawing;
+    return drawing.context.get();
+}
+
+class BenchOverlay final : public OverlayControlLogic {
+public:
+    using OverlayControlLogic::OverlayControlLogic;
+    void Draw(NanoVG& context) override { DrawOverlayPanel(context, PrepareFrame()); }
+
+protected:
+    void OpenTextField(Rect, const std::string&, float, std::function<void(const std::string&)>) override {}
+};
+
+template <bool kRender>
+void WorkLogFrame(benchmark::State& state)
+{
+    NanoVG* drawing = SharedDrawing();
+    if (drawing == nullptr) {
+        state.SkipWithError("no X display with GLX");
+        return;
+    }
+    NanoVG& context = *drawing;
+
+    korvane::bench::ManualClock clock;
+    auto core = korvane::bench::CoreWithLog(clock, static_cast<int>(state.range(0)));
+    BenchHost host(*core);
+    BenchOverlay overlay(host, {44, 78, 754, 305});
+    overlay.UiState().tab = 1;
+    overlay.UiState().scrollRow = 4000;
+    // The pointer rests on a comment cell, as while the user reads the log.
+    overlay.hovered = true;
+    overlay.PrepareFrame();
+    overlay.Hover(600, 200);
+
+    for (auto _ : state) {
+        context.beginFrame(840, 468);
+        overlay.Draw(context);
+        if (kRender)
+            context.endFrame();
+        else
+            context.cancelFrame();
+    }
+}
+
+void BM_WorkLogFrame(benchmark::State& state)
+{
+    WorkLogFrame<false>(state);
+}
+BENCHMARK(BM_WorkLogFrame)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_WorkLogFrameRendered(benchmark::State& state)
+{
+    WorkLogFrame<true>(state);
+}
+BENCHMARK(BM_WorkLogFrameRendered)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

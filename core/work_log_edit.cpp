@@ -1,0 +1,146 @@
+// The WORK LOG page's corrections by hand: cell texts, the row button and
+// "+ ADD ENTRY".
+
+#include <cmath>
+
+#include "core/clock_time_text.h"
+#include "core/local_date.h"
+#include "core/project_name.h"
+#include "core/timer_core.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr int PersonColumn = 1;
+constexpr int StartColumn = 2;
+constexpr int EndColumn = 3;
+constexpr int CommentColumn = 5;
+
+constexpr const char* BadTime = "PLEASE ENTER A TIME LIKE 14:30";
+constexpr const char* StartNotBeforeEnd = "START MUST BE BEFORE END";
+
+WorkLogEntry* FirstWithId(WorkLog& log, const std::string& id)
+{
+    for (WorkLogEntry& entry : log.entries) {
+        if (entry.id == id)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// Moves a start or end to the typed clock time on the date it already has.
+// Null when it moved; otherwise the message to show.
+const char* MoveToClockTime(WorkLogEntry& entry, bool start, int hour, int minute)
+{
+    double& edited = start ? entry.start : entry.end;
+    std::tm shown{};
+    // The time the cell showed, typed back: the seconds the cell does not
+    // show are kept.
+    if (LocalTimeOf(edited, shown) && shown.tm_hour == hour && shown.tm_min == minute)
+        return nullptr;
+    double moved = 0;
+    if (!AtLocalClockTime(edited, hour, minute, moved))
+        return BadTime;
+    if (start ? !(moved < entry.end) : !(entry.start < moved))
+        return StartNotBeforeEnd;
+    edited = moved;
+    return nullptr;
+}
+
+}  // namespace
+
+void TimerCore::SetEntryText(const std::string& entryId, int column, const std::string& text)
+{
+    if (column != PersonColumn && column != StartColumn && column != EndColumn &&
+        column != CommentColumn)
+        return;
+    std::string person;
+    int hour = 0;
+    int minute = 0;
+    if (column == PersonColumn) {
+        person = Trim(text);
+        if (person.empty())
+            return;
+    } else if ((column == StartColumn || column == EndColumn) && !ParseClockTime(text, hour, minute)) {
+        ShowStatus(BadTime);
+        return;
+    }
+    const double now = clock.SystemSeconds();
+
+    const char* problem = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (entryId.empty())
+            return;
+        WorkLogEntry* entry = FirstWithId(workLog, entryId);
+        if (entry == nullptr)
+            return;
+        const WorkLogEntry before = *entry;
+        if (column == PersonColumn)
+            entry->user = std::move(person);
+        else if (column == CommentColumn)
+            entry->note = text;
+        else
+            problem = MoveToClockTime(*entry, column == StartColumn, hour, minute);
+        const bool unchanged = column != CommentColumn && entry->user == before.user &&
+                               entry->start == before.start && entry->end == before.end;
+        if (problem == nullptr && !unchanged) {
+            entry->modified = now;
+            changed = true;
+            // The running timer must not stretch an entry the user corrected.
+            if (entry->id == workLog.currentEntryId)
+                workLog.ClearCurrentEntry();
+        }
+    }
+    if (problem != nullptr)
+        ShowStatus(problem);
+}
+
+void TimerCore::EntryRowAction(const WorkLogEntry& row)
+{
+    const double now = clock.SystemSeconds();
+    std::lock_guard<std::mutex> lock(mutex);
+    // A log read back may hold several entries with one id: the row is the
+    // one in the state the page showed, and with the start it showed.
+    WorkLogEntry* target = nullptr;
+    for (WorkLogEntry& entry : workLog.entries) {
+        if (entry.id != row.id || entry.deleted != row.deleted)
+            continue;
+        if (target == nullptr)
+            target = &entry;
+        if (entry.start == row.start) {
+            target = &entry;
+            break;
+        }
+    }
+    if (target == nullptr)
+        return;
+    // Deleted entries stay as tombstones so that a team merge sees the deletion.
+    target->deleted = !target->deleted;
+    target->modified = now;
+    changed = true;
+    if (target->id == workLog.currentEntryId)
+        workLog.ClearCurrentEntry();
+}
+
+void TimerCore::AddEntry()
+{
+    const double now = clock.SystemSeconds();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        // No time until the user types it: the entry starts and ends at the
+        // current minute.
+        WorkLogEntry entry;
+        entry.id = workLog.NewEntryId(now);
+        entry.user = userName;
+        entry.start = std::floor(now / 60) * 60;
+        entry.end = entry.start;
+        entry.modified = now;
+        workLog.entries.push_back(std::move(entry));
+        changed = true;
+    }
+    ShowStatus("ENTRY ADDED - CLICK START, END OR COMMENT TO EDIT");
+}
+
+}  // namespace korvane

@@ -1,0 +1,49 @@
+#pragma once
+
+namespace DISTRHO {
+
+// The two design canvases; one factor scales either to the window.
+constexpr double kFullCanvasWidth = 840;
+constexpr double kFullCanvasHeight = 468;
+constexpr double kCompactCanvasWidth = 330;
+constexpr double kCompactCanvasHeight = 96;
+
+// The window can be made no smaller than this share of its natural size.
+constexpr double kMinimumSizeFactor = 0.75;
+
+struct PixelSize {
+    unsigned width = 0;
+    unsigned height = 0;
+};
+
+inline double CanvasWidth(bool compactView)
+{
+    return compactView ? kCompactCanvasWidth : kFullCanvasWidth;
+}
+
+inline double CanvasHeight(bool compactView)
+{
+    return compactView ? kCompactCanvasHeight : kFullCanvasHeight;
+}
+
+// Window pixels per design unit; held at 0.1 so that a degenerate window
+// still draws and maps the pointer.
+double CanvasScale(double windowWidth, bool compactView);
+
+// Window size for a zoom (1 = natural size) at the window's scale factor,
+// each side rounded half away from zero.
+PixelSize WindowSizeAtZoom(bool compactView, double windowScale, double zoom);
+
+// The smallest window the user may drag to in a view.
+PixelSize MinimumWindowSize(bool compactView, double windowScale);
+
+// The window size after switching between the views, keeping the zoom that
+// the current window width shows.
+PixelSize WindowSizeAfterViewSwitch(double windowWidth, bool fromCompactView, bool toCompactView,
+                                    double windowScale);
+
+// A zoom stored with the project is applied only when it lies within the
+// grip's range and differs noticeably from the natural size.
+bool IsStoredZoomApplicable(double zoom);
+
+}  // namespace DISTRHO

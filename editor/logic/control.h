@@ -1,0 +1,51 @@
+#pragma once
+
+#include "editor/logic/geometry.h"
+
+#ifndef DGL_NAMESPACE
+#define DGL_NAMESPACE DGL
+#endif
+
+namespace DGL_NAMESPACE {
+class NanoVG;
+}
+
+namespace DISTRHO {
+
+// The framework's mouse cursor kinds that the controls ask for.
+enum CursorKindValue : int {
+    kCursorArrow = 0,
+    kCursorCaret = 1,
+    kCursorHand = 3,
+    kCursorDiagonalResize = 7,
+};
+
+// A widget of the editor's own: positioned in design units, drawn inside the
+// editor's one vector-drawing frame and fed by the editor's input routing.
+// Hit tests skip hidden and disabled controls; the editor sets both flags in
+// its layout pass and the hovered flag when the pointer moves.
+class Control {
+public:
+    explicit Control(Rect r) : rect(r) {}
+    virtual ~Control() = default;
+
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    virtual void Draw(DGL_NAMESPACE::NanoVG& context) = 0;
+    virtual void Down(float /*x*/, float /*y*/, bool /*shift*/) {}
+    // Arrives at the control that took the press, wherever the pointer is now.
+    virtual void Up(float /*x*/, float /*y*/) {}
+    virtual void Drag(float /*x*/, float /*y*/) {}
+    virtual void Hover(float /*x*/, float /*y*/) {}
+    // dy > 0 scrolls up.
+    virtual void Scroll(float /*x*/, float /*y*/, float /*dy*/, bool /*shift*/) {}
+    virtual int CursorKind() const { return kCursorArrow; }
+
+    Rect rect;
+    bool hidden = false;
+    bool disabled = false;
+    bool hovered = false;
+};
+
+}  // namespace DISTRHO

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <string>
+
+#include "core/report_data.h"
+#include "core/timer_core.h"
+#include "editor/overlay_host.h"
+
+namespace DISTRHO {
+
+// What the next answer of the file browser is for.
+enum class PendingFileAction {
+    Nothing,
+    CreateTeamFile,
+    JoinTeamFile,
+    Logo,
+    Export,
+    NewAlbum,
+    ChooseAlbum,
+    AlbumCsv,
+};
+
+// A request to the framework's file browser.
+struct FileRequest {
+    bool save = false;
+    std::string title;
+    // Offered as the file's name in a save dialog; empty for an open dialog.
+    std::string proposedName;
+};
+
+// The editor's side of the overlay panel: the overlay state its layout reads,
+// the OverlayHost operations on the core, the export and copy of the work log,
+// the file requests and their answers. What needs the window (layout,
+// repaint, the file browser, the clipboard) is left to the editor window.
+class EditorOverlayHost : public korvane::OverlayHost {
+public:
+    explicit EditorOverlayHost(korvane::TimerCore& timerCore) : core(timerCore) {}
+
+    void FillSnapshot(korvane::OverlaySnapshot& snapshot) override;
+    void SelectTab(int selected) override;
+    void CloseOverlay() override;
+    void EntryTextEdited(const std::string& entryId, int column, const std::string& text) override;
+    void EntryButtonPressed(const korvane::WorkLogEntry& entry) override;
+    void AddEntryPressed() override;
+    void UserNameEdited(const std::string& text) override;
+    void CreateTeamPressed() override;
+    void JoinTeamPressed() override;
+    void UnlinkTeamPressed() override;
+    void NewAlbumPressed() override;
+    void ChooseAlbumPressed() override;
+    void AddToAlbumPressed() override;
+    void OpenAlbumPressed() override;
+    void AlbumCsvPressed() override;
+    void UnlinkAlbumPressed() override;
+    void SongTitleEdited(const std::string& text) override;
+    void ChooseLogoPressed() override;
+    void RemoveLogoPressed() override;
+    void ExportOrCopy(int format, bool copy) override;
+    void SetLanguage(int choice) override;
+    void SetLanguageListOpen(bool open) override;
+
+    // The file browser's answer: the chosen path, or null or empty when the
+    // user cancelled. Serves the request made last, once.
+    void FileSelected(const char* path);
+
+    virtual void UpdateLayout() = 0;
+    virtual void Repaint() = 0;
+
+    korvane::TimerCore& core;
+    bool overlayOpen = false;
+    bool languageListOpen = false;
+    int tab = 0;
+    PendingFileAction pendingFileAction = PendingFileAction::Nothing;
+    int exportFormat = 0;
+    korvane::ReportData pendingReport;
+
+protected:
+    // Opens the file browser; false when it cannot show a dialog.
+    virtual bool OpenFileBrowser(const FileRequest& request) = 0;
+    // Puts the text on the clipboard as "text/plain"; false when that fails.
+    virtual bool CopyToClipboard(const std::string& text) = 0;
+    // Hands a path to the desktop's opener.
+    virtual void OpenWithDesktop(const std::string& path);
+
+private:
+    void RequestFile(PendingFileAction action, bool save, const char* titleKey, const std::string& proposedName);
+};
+
+}  // namespace DISTRHO

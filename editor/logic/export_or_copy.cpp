@@ -1,0 +1,31 @@
+#include "core/file_helpers.h"
+#include "core/timer_core.h"
+#include "editor/logic/editor_overlay_host.h"
+#include "editor/logic/export_files.h"
+
+namespace DISTRHO {
+
+void EditorOverlayHost::ExportOrCopy(int format, bool copy)
+{
+    korvane::ReportData report;
+    if (!core.FillReportData(report))
+        return;
+
+    if (copy) {
+        const bool copied = CopyToClipboard(WriteCopyText(format, report));
+        if (!copied)
+            core.ShowStatus("COPY FAILED");
+        else if (format == 0)
+            core.ShowStatus("REPORT COPIED - PASTE IT INTO AN E-MAIL");
+        else
+            core.ShowStatus("TABLE COPIED - PASTE IT INTO EXCEL OR NUMBERS");
+        return;
+    }
+
+    exportFormat = format;
+    pendingReport = std::move(report);
+    RequestFile(PendingFileAction::Export, true, "Export the work log",
+                korvane::ExportFileName(core, ExportExtension(format)));
+}
+
+}  // namespace DISTRHO

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/logic/control.h"
+#include "editor/logic/text_field.h"
+
+namespace DISTRHO {
+
+// What the routing needs from the window around it.
+class InputHost {
+public:
+    virtual void UpdateLayout() = 0;
+    virtual void Repaint() = 0;
+    virtual void SetCursor(int cursorKind) = 0;
+    // The clipboard's text; empty when there is none.
+    virtual std::string ClipboardText() = 0;
+
+protected:
+    ~InputHost() = default;
+};
+
+// Turns the window's input events, already in design units, into calls on the
+// editor's controls, tracks the hovered and the pressed control and owns the
+// inline text field, which takes every key while it is open.
+class InputRouter {
+public:
+    // `controls` is the editor's list in draw order; hit tests scan it from
+    // the end, so a later control lies on top.
+    InputRouter(InputHost& host, const std::vector<std::unique_ptr<Control>>& controls);
+
+    // The full-window page that, while shown, takes every pointer event.
+    void SetAboutPage(Control* page) { aboutPage = page; }
+
+    Control* ControlAt(float x, float y) const;
+    Control* TargetAt(float x, float y) const;
+
+    bool MouseButton(unsigned button, bool press, unsigned modifiers, float x, float y);
+    bool Motion(float x, float y);
+    bool Scroll(float x, float y, float dy, unsigned modifiers);
+    bool Key(bool press, unsigned key, unsigned modifiers);
+    bool Character(unsigned codePoint, const std::string& utf8, unsigned modifiers);
+
+    // An edit that is still open is replaced without a commit.
+    void BeginTextEdit(Rect rect, const std::string& text, bool centred,
+                       std::function<void(const std::string&)> onCommit, float fontSize);
+    void EndTextEdit(bool commit);
+
+    const InlineTextField& TextField() const { return textField; }
+    Control* HoveredControl() const { return hoveredControl; }
+    Control* PressedControl() const { return pressedControl; }
+
+private:
+    void UpdateHover(Control* control, float x, float y);
+
+    InputHost& host;
+    const std::vector<std::unique_ptr<Control>>& controls;
+    Control* aboutPage = nullptr;
+    Control* hoveredControl = nullptr;
+    Control* pressedControl = nullptr;
+    InlineTextField textField;
+};
+
+}  // namespace DISTRHO

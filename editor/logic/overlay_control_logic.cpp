@@ -1,0 +1,228 @@
+#include "editor/logic/overlay_control_logic.h"
+
+#include <algorithm>
+
+#include "core/format.h"
+#include "editor/logic/tab_layout.h"
+#include "editor/logic/overlay_hit_test.h"
+
+namespace DISTRHO {
+
+namespace {
+
+constexpr float kLogColumnX[6] = {62, 168, 274, 338, 462, 480};
+
+// The fields of the record that only the panel writes.
+void CopyPanelState(const korvane::OverlaySnapshot& from, korvane::OverlaySnapshot& to)
+{
+    to.tab = from.tab;
+    to.scrollRow = from.scrollRow;
+    to.showDeleted = from.showDeleted;
+    to.albumScrollRow = from.albumScrollRow;
+    to.exportMenuOpen = from.exportMenuOpen;
+    to.hoverAction = from.hoverAction;
+    to.hoverIndex = from.hoverIndex;
+    to.hoverColumn = from.hoverColumn;
+    to.languageListOpen = from.languageListOpen;
+}
+
+}  // namespace
+
+OverlayControlLogic::OverlayControlLogic(korvane::OverlayHost& overlayHost, Rect r) : Control(r), host(overlayHost) {}
+
+const korvane::OverlaySnapshot& OverlayControlLogic::PrepareFrame()
+{
+    // The fill replaces every model field, so this is the panel's state in a
+    // fresh record.
+    CopyPanelState(uiState, frame);
+    host.FillSnapshot(frame);
+
+    const int entries = static_cast<int>(std::min<std::size_t>(frame.entries.size(), 1u << 30));
+    const int scroll = std::max(std::min(uiState.scrollRow, std::max(entries - kVisibleLogRows, 0)), 0);
+    uiState.scrollRow = scroll;
+    frame.scrollRow = scroll;
+
+    lastSnapshot = frame;
+    lastEntries = frame.entries;
+
+    if (!hovered) {
+        frame.hoverAction = kActionNone;
+        frame.hoverIndex = -1;
+        frame.hoverColumn = -1;
+    }
+    return frame;
+}
+
+OverlayAction OverlayControlLogic::HitTest(float x, float y) const
+{
+    return OverlayHitTest(lastSnapshot, uiState, SharedTabLayout(), x, y);
+}
+
+void OverlayControlLogic::FollowEditorLanguageList(bool editorListOpen)
+{
+    if (!editorListOpen)
+        uiState.languageListOpen = false;
+}
+
+void OverlayControlLogic::Hover(float x, float y)
+{
+    const OverlayAction action = HitTest(x, y);
+    uiState.hoverAction = action.code;
+    uiState.hoverIndex = action.index;
+    uiState.hoverColumn = action.column;
+}
+
+int OverlayControlLogic::CursorKind() const
+{
+    if (uiState.hoverAction == kActionLogCell)
+        return kCursorCaret;
+    return uiState.hoverAction != kActionNone ? kCursorHand : kCursorArrow;
+}
+
+void OverlayControlLogic::Down(float x, float y, bool)
+{
+    const OverlayAction action = HitTest(x, y);
+
+    // An open list or menu takes the press whatever lies under it, and closes.
+    if (uiState.languageListOpen) {
+        uiState.languageListOpen = false;
+        if (action.code == kActionLanguageRow)
+            host.SetLanguage(action.index);
+        host.SetLanguageListOpen(false);
+        return;
+    }
+    if (uiState.exportMenuOpen) {
+        uiState.exportMenuOpen = false;
+        if (action.code == kActionExportRow)
+            host.ExportOrCopy(action.index, false);
+        else if (action.code == kActionCopyIcon)
+            host.ExportOrCopy(action.index, true);
+        return;
+    }
+
+    switch (action.code) {
+    case kActionTab:
+        uiState.tab = action.index;
+        host.SelectTab(action.index);
+        break;
+    case kActionClose:
+        host.CloseOverlay();
+        break;
+    case kActionLogCell:
+        PressLogCell(action.index, action.column);
+        break;
+    case kActionRowButton:
+        if (action.index >= 0 && static_cast<std::size_t>(action.index) < lastEntries.size())
+            host.EntryButtonPressed(lastEntries[static_cast<std::size_t>(action.index)]);
+        break;
+    case kActionAddEntry:
+        host.AddEntryPressed();
+        uiState.scrollRow = 0;
+        break;
+    case kActionShowDeleted:
+        uiState.showDeleted = !uiState.showDeleted;
+        break;
+    case kActionExportMenu:
+        uiState.exportMenuOpen = true;
+        break;
+    case kActionNameBox:
+        OpenTextField({204, 153, 192, 24}, lastSnapshot.userName, 16,
+                      [this](const std::string& text) { host.UserNameEdited(text); });
+        break;
+    case kActionSongTitle:
+        OpenTextField({75, 235, 322, 24}, lastSnapshot.songTitle, 16,
+                      [this](const std::string& text) { host.SongTitleEdited(text); });
+        break;
+    case kActionLanguageBox:
+        uiState.languageListOpen = true;
+        host.SetLanguageListOpen(true);
+        break;
+    case kActionCreateTeam:
+        host.CreateTeamPressed();
+        break;
+    case kActionJoinTeam:
+        host.JoinTeamPressed();
+        break;
+    case kActionUnlinkTeam:
+        host.UnlinkTeamPressed();
+        break;
+    case kActionChooseLogo:
+        host.ChooseLogoPressed();
+        break;
+    case kActionRemoveLogo:
+        host.RemoveLogoPressed();
+        break;
+    case kActionNewAlbum:
+        host.NewAlbumPressed();
+        break;
+    case kActionChooseAlbum:
+        host.ChooseAlbumPressed();
+        break;
+    case kActionAddToAlbum:
+        host.AddToAlbumPressed();
+        break;
+    case kActionOpenAlbum:
+        host.OpenAlbumPressed();
+        break;
+    case kActionAlbumCsv:
+        host.AlbumCsvPressed();
+        break;
+    case kActionUnlinkAlbum:
+        host.UnlinkAlbumPressed();
+        break;
+    default:
+        break;
+    }
+}
+
+// Opens the text field on an editable cell: PERSON, START, END or COMMENT.
+void OverlayControlLogic::PressLogCell(int index, int column)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= lastEntries.size())
+        return;
+    const korvane::WorkLogEntry& entry = lastEntries[static_cast<std::size_t>(index)];
+    const float x = kLogColumnX[column] - 4;
+    std::string text;
+    float right = 0;
+    switch (column) {
+    case kColumnPerson:
+        text = entry.user;
+        right = 266;
+        break;
+    case kColumnStart:
+        text = korvane::FormatClockTime(entry.start);
+        right = x + 62;
+        break;
+    case kColumnEnd:
+        text = korvane::FormatClockTime(entry.end);
+        right = x + 62;
+        break;
+    case kColumnComment:
+        text = entry.note;
+        right = 742;
+        break;
+    default:
+        return;
+    }
+    editingEntryId = entry.id;
+    const float y = static_cast<float>(index - uiState.scrollRow) * 26 + 146;
+    OpenTextField({x, y + 2, right - x, 22}, text, 17, [this, column](const std::string& edited) {
+        if (!editingEntryId.empty())
+            host.EntryTextEdited(editingEntryId, column, edited);
+    });
+}
+
+void OverlayControlLogic::Scroll(float, float, float dy, bool)
+{
+    const int step = dy > 0 ? -1 : 1;
+    if (uiState.tab == 1) {
+        if (!uiState.exportMenuOpen)
+            uiState.scrollRow = std::max(uiState.scrollRow + step, 0);
+    } else if (uiState.tab == 3) {
+        const int songs = static_cast<int>(std::min<std::size_t>(lastSnapshot.albumRows.size(), 1u << 30));
+        const int row = std::min(uiState.albumScrollRow + step, std::max(songs - kVisibleSongRows, 0));
+        uiState.albumScrollRow = std::max(row, 0);
+    }
+}
+
+}  // namespace DISTRHO

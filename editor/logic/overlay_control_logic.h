@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/overlay_snapshot.h"
+#include "core/work_log.h"
+#include "editor/logic/control.h"
+#include "editor/logic/overlay_action.h"
+#include "editor/overlay_host.h"
+
+namespace DISTRHO {
+
+// Everything of the overlay panel but its painting: the panel's own state
+// (tab, scroll rows, open menus, the element under the pointer), the record
+// drawn last, the hit test and what a press, a hover or a wheel step does.
+// The editor's overlay control adds the drawing and opens the text field.
+class OverlayControlLogic : public Control {
+public:
+    OverlayControlLogic(korvane::OverlayHost& overlayHost, Rect r);
+
+    // Steps of a draw before the painting: a fresh record from the host with
+    // the panel's state in it, the work-log scroll clamped to the entries,
+    // the record kept for the hit test. Without the pointer over the panel
+    // the returned record shows nothing hovered. The record lives until the
+    // next call.
+    const korvane::OverlaySnapshot& PrepareFrame();
+
+    OverlayAction HitTest(float x, float y) const;
+
+    void Down(float x, float y, bool shift) override;
+    void Hover(float x, float y) override;
+    void Scroll(float x, float y, float dy, bool shift) override;
+    int CursorKind() const override;
+
+    // The editor closes the language list itself when it leaves the full
+    // view; the panel follows the editor's flag.
+    void FollowEditorLanguageList(bool editorListOpen);
+
+    const korvane::OverlaySnapshot& LastSnapshot() const { return lastSnapshot; }
+    const korvane::OverlaySnapshot& UiState() const { return uiState; }
+    korvane::OverlaySnapshot& UiState() { return uiState; }
+
+protected:
+    // Opens the editor's inline text field over `rect` (not centred).
+    virtual void OpenTextField(Rect rect, const std::string& text, float fontSize,
+                               std::function<void(const std::string&)> onCommit) = 0;
+
+private:
+    void PressLogCell(int index, int column);
+
+    korvane::OverlayHost& host;
+    korvane::OverlaySnapshot lastSnapshot;
+    korvane::OverlaySnapshot uiState;
+    std::vector<korvane::WorkLogEntry> lastEntries;
+    std::string editingEntryId;
+    // The record of the current frame. Kept between frames only so that each
+    // fill and copy reuses the storage of the last one: with a long log a
+    // frame then allocates nothing.
+    korvane::OverlaySnapshot frame;
+};
+
+}  // namespace DISTRHO

@@ -1,0 +1,122 @@
+#include "editor/logic/text_field.h"
+
+#include <cmath>
+
+#include "editor/logic/utf8.h"
+
+namespace DISTRHO {
+
+namespace {
+
+void ClearSelectedText(InlineTextField& field)
+{
+    if (field.selectAll) {
+        field.text.clear();
+        field.caret = 0;
+    }
+}
+
+bool IsControlLetter(unsigned key, unsigned modifiers, char upper)
+{
+    return (modifiers & kInputControl) != 0 && (key & ~0x20u) == static_cast<unsigned>(upper);
+}
+
+std::string WithoutLineBreaks(std::string text)
+{
+    std::string kept;
+    kept.reserve(text.size());
+    for (char c : text)
+        if (c != '\t' && c != '\n' && c != '\r')
+            kept += c;
+    return kept;
+}
+
+}  // namespace
+
+TextFieldKeyResult TextFieldKeyPress(InlineTextField& field, unsigned key, unsigned modifiers,
+                                     const std::function<std::string()>& clipboard)
+{
+    switch (key) {
+    case kEditEnter:
+        return TextFieldKeyResult::Commit;
+    case kEditEscape:
+        return TextFieldKeyResult::Cancel;
+    case kEditBackspace:
+        if (field.selectAll) {
+            ClearSelectedText(field);
+        } else if (field.caret > 0) {
+            const std::size_t start = Utf8PreviousBoundary(field.text, field.caret);
+            field.text.erase(start, field.caret - start);
+            field.caret = start;
+        }
+        break;
+    case kEditDelete:
+        if (field.selectAll) {
+            ClearSelectedText(field);
+        } else if (field.caret < field.text.size()) {
+            const std::size_t end = Utf8NextBoundary(field.text, field.caret);
+            field.text.erase(field.caret, end - field.caret);
+        }
+        break;
+    case kEditHome:
+        field.caret = 0;
+        break;
+    case kEditEnd:
+        field.caret = field.text.size();
+        break;
+    case kEditLeft:
+        field.caret = field.selectAll ? 0 : Utf8PreviousBoundary(field.text, field.caret);
+        break;
+    case kEditRight:
+        field.caret = Utf8NextBoundary(field.text, field.caret);
+        break;
+    default:
+        if (IsControlLetter(key, modifiers, 'A')) {
+            field.selectAll = true;
+            return TextFieldKeyResult::Edited;
+        }
+        if (IsControlLetter(key, modifiers, 'V')) {
+            const std::string pasted = WithoutLineBreaks(clipboard ? clipboard() : std::string());
+            ClearSelectedText(field);
+            field.text.insert(field.caret, pasted);
+            field.caret += pasted.size();
+            break;
+        }
+        // Modifier keys, Tab and the rest change nothing; a Shift press before
+        // a capital letter must not drop the selection.
+        return TextFieldKeyResult::Unchanged;
+    }
+    field.selectAll = false;
+    return TextFieldKeyResult::Edited;
+}
+
+bool TextFieldCharacter(InlineTextField& field, unsigned codePoint, const std::string& utf8, unsigned modifiers)
+{
+    if (codePoint < 32 || codePoint == 127)
+        return false;
+    if ((modifiers & kInputControl) != 0)
+        return false;
+    if (field.selectAll) {
+        ClearSelectedText(field);
+        field.selectAll = false;
+    }
+    field.text.insert(field.caret, utf8);
+    field.caret += utf8.size();
+    return true;
+}
+
+float TextFieldTextStart(const InlineTextField& field, float textWidth, float caretOffset)
+{
+    const Rect& r = field.rect;
+    float start = field.centred ? r.x + r.w / 2 - textWidth / 2 : r.x + 6;
+    if (start + caretOffset > r.x + r.w - 6)
+        start = r.x + r.w - 6 - caretOffset;
+    return start;
+}
+
+bool CaretVisible(double steadySeconds)
+{
+    return std::fmod(steadySeconds, 1.0) < 0.6;
+}
+
+}  // namespace DISTRHO

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "editor/logic/geometry.h"
+
+namespace DISTRHO {
+
+// Modifier bits and key values as the framework delivers them.
+enum InputModifier : unsigned {
+    kInputShift = 1u << 0,
+    kInputControl = 1u << 1,
+};
+
+enum EditKey : unsigned {
+    kEditBackspace = 0x08,
+    kEditEnter = 0x0D,
+    kEditEscape = 0x1B,
+    kEditDelete = 0x7F,
+    kEditLeft = 0xE00C,
+    kEditRight = 0xE00E,
+    kEditHome = 0xE012,
+    kEditEnd = 0xE013,
+};
+
+// The one inline text editor that the editor opens over a rectangle to let the
+// user type a value. The caret is a byte index that always sits on the start of
+// a UTF-8 character or at the end; `selectAll` makes the next typing, paste or
+// deletion replace the whole text.
+struct InlineTextField {
+    bool active = false;
+    Rect rect;
+    std::string text;
+    std::size_t caret = 0;
+    bool selectAll = false;
+    float fontSize = 18;
+    bool centred = false;
+    std::function<void(const std::string&)> onCommit;
+};
+
+enum class TextFieldKeyResult {
+    Unchanged,
+    Edited,
+    Commit,
+    Cancel,
+};
+
+// A key press while the field is open. The clipboard is read only for Ctrl+V.
+TextFieldKeyResult TextFieldKeyPress(InlineTextField& field, unsigned key, unsigned modifiers,
+                                     const std::function<std::string()>& clipboard);
+
+// A typed character: `utf8` holds its bytes. Control characters and Ctrl
+// combinations are swallowed; returns whether the text changed.
+bool TextFieldCharacter(InlineTextField& field, unsigned codePoint, const std::string& utf8, unsigned modifiers);
+
+// Left edge of the text: centred or 6 units in, then moved left as far as
+// needed to keep the caret inside the field, so a long text scrolls out to the
+// left. `textWidth` and `caretOffset` are advances at the field's font size.
+float TextFieldTextStart(const InlineTextField& field, float textWidth, float caretOffset);
+
+// The caret blinks with the steady clock: shown during the first 0.6 s of
+// every whole second, whatever the user last did.
+bool CaretVisible(double steadySeconds);
+
+}  // namespace DISTRHO

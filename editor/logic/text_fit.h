@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace DISTRHO {
+
+// Text measurement at the drawing context's current font settings. The editor
+// measures with NanoVG; tests measure with fixed advances.
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer() = default;
+    // Horizontal advance of the text drawn alone from x = 0.
+    virtual float Advance(std::string_view text) = 0;
+    virtual void SetFontSize(float size) = 0;
+};
+
+// Sum of the characters' own advances plus `tracking` between characters;
+// 0 for an empty text.
+float TrackedWidth(TextMeasurer& measurer, std::string_view text, float tracking);
+
+struct FittedText {
+    float size = 0;
+    float tracking = 0;
+};
+
+// The size (and the tracking scaled with it) at which the tracked text fits
+// `maxWidth`; a maximum of 0 or below never shrinks. Leaves the measurer at
+// the requested size.
+FittedText FitTrackedText(TextMeasurer& measurer, std::string_view text, float size, float tracking,
+                          float maxWidth);
+
+// The text cut to `maxWidth` with "..." appended, or unchanged when it fits;
+// empty when even "..." does not fit.
+std::string FitTextEllipsis(TextMeasurer& measurer, std::string_view text, float maxWidth);
+
+// First narrows the spacing between characters (down to `minTracking`) to
+// fit `maxWidth`, then shrinks size and spacing together if it still does
+// not fit. Characters, not bytes, count. Leaves the measurer at `size`.
+FittedText FitTextNarrowingFirst(TextMeasurer& measurer, std::string_view text, float size, float tracking,
+                                 float minTracking, float maxWidth);
+
+struct ShrunkText {
+    std::string text;
+    float size = 0;
+};
+
+// First shrinks towards `minSize`, then cuts with "..."; a text that is down
+// to one byte without fitting stays unchanged. Leaves the measurer at the
+// returned size.
+ShrunkText ShrinkTextWithEllipsis(TextMeasurer& measurer, std::string_view text, float maxWidth, float size,
+                                  float minSize);
+
+}  // namespace DISTRHO

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/display_data.h"
+#include "editor/draw_helpers.h"
+
+namespace DISTRHO {
+
+// The full 840 x 468 face, drawn from the display record alone.
+
+// Canvas, main panel, header, mode line, compact toggle, divider, footer,
+// brand and version.
+void DrawMainFrame(NanoVG& context, const korvane::DisplayData& data);
+// The clock panel and the right panel with the project or EARNINGS box.
+void DrawTimeBlock(NanoVG& context, const korvane::DisplayData& data);
+void DrawProjectBox(NanoVG& context, const korvane::DisplayData& data);
+void DrawEarningsPanel(NanoVG& context, const korvane::DisplayData& data);
+
+// The faces of the START TIMER / STOP TIMER and SETTINGS buttons.
+void DrawMainButton(NanoVG& context, const Rect& rect, bool running, bool hovered, bool pressed);
+void DrawSettingsButton(NanoVG& context, const Rect& rect, bool hovered, bool pressed);
+
+}  // namespace DISTRHO

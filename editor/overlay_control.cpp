@@ -1,0 +1,43 @@
+#include "editor/controls.h"
+#include "editor/korvane_editor.h"
+#include "editor/logic/overlay_control_logic.h"
+#include "editor/overlay_pages.h"
+
+namespace DISTRHO {
+
+namespace {
+
+// The panel that the SETTINGS button opens over the main view: the overlay's
+// logic, painted with the page painters, editing in the editor's text field.
+class OverlayControl : public OverlayControlLogic {
+public:
+    OverlayControl(KorvaneEditor& owner, korvane::OverlayHost& overlayHost, Rect r)
+        : OverlayControlLogic(overlayHost, r), editor(owner)
+    {
+    }
+
+    void Draw(NanoVG& context) override
+    {
+        FollowEditorLanguageList(editor.languageListOpen);
+        DrawOverlayPanel(context, PrepareFrame());
+    }
+
+protected:
+    void OpenTextField(Rect fieldRect, const std::string& text, float fontSize,
+                       std::function<void(const std::string&)> onCommit) override
+    {
+        editor.BeginTextEdit(fieldRect, text, false, std::move(onCommit), fontSize);
+    }
+
+private:
+    KorvaneEditor& editor;
+};
+
+}  // namespace
+
+std::unique_ptr<Control> MakeOverlayControl(KorvaneEditor& editor, korvane::OverlayHost& host, Rect rect)
+{
+    return std::make_unique<OverlayControl>(editor, host, rect);
+}
+
+}  // namespace DISTRHO

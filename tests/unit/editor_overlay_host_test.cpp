@@ -1,0 +1,410 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/file_helpers.h"
+#include "core/overlay_snapshot.h"
+#include "core/report_data.h"
+#include "editor/logic/editor_overlay_host.h"
+#include "editor/logic/export_files.h"
+#include "i18n/language.h"
+#include "reports/clipboard_table.h"
+#include "reports/csv_export.h"
+#include "reports/pdf_report.h"
+#include "reports/text_report.h"
+#include "reports/xlsx_workbook.h"
+#include "tests/unit/core_test_support.h"
+#include "tests/unit/language_scope.h"
+#include "tests/unit/scoped_environment.h"
+
+namespace fs = std::filesystem;
+using namespace DISTRHO;
+
+namespace {
+
+// The editor window without a window: it records what the host operations
+// ask of it, and its file browser and clipboard answer as the test says.
+class WindowlessEditor : public EditorOverlayHost {
+public:
+    using EditorOverlayHost::EditorOverlayHost;
+
+    void UpdateLayout() override { ++layouts; }
+    void Repaint() override { ++repaints; }
+
+    std::vector<FileRequest> requests;
+    std::vector<std::string> clipboard;
+    std::vector<std::string> opened;
+    bool dialogOpens = true;
+    bool clipboardWorks = true;
+    int layouts = 0;
+    int repaints = 0;
+
+protected:
+    bool OpenFileBrowser(const FileRequest& request) override
+    {
+        requests.push_back(request);
+        return dialogOpens;
+    }
+    bool CopyToClipboard(const std::string& text) override
+    {
+        clipboard.push_back(text);
+        return clipboardWorks;
+    }
+    void OpenWithDesktop(const std::string& path) override { opened.push_back(path); }
+};
+
+std::string Contents(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// 14 Nov 2023, 12:00 UTC.
+constexpr double kNow = 1699963200;
+
+class OverlayHostTest : public ::testing::Test {
+protected:
+    OverlayHostTest()
+        : folder(fs::path(KORVANE_BINARY_DIR) / "test-work" / "overlay-host" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name())
+    {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        clock.system = kNow;
+        core.SetProjectName("Demo Song");
+        Add("Ann", kNow - 7200, kNow - 3600, "vocals");
+        Add("Ben", kNow - 3000, kNow - 1200, "mix");
+    }
+
+    void Add(const char* user, double start, double end, const char* note)
+    {
+        core.workLog.entries.push_back(
+            {"e" + std::to_string(core.workLog.entries.size()), user, start, end, note, false, 0});
+    }
+
+    korvane::ReportData Report()
+    {
+        korvane::ReportData report;
+        EXPECT_TRUE(core.FillReportData(report));
+        return report;
+    }
+
+    std::string Status() const { return core.statusMessage == nullptr ? "" : core.statusMessage; }
+
+    std::string Path(const char* name) const { return (folder / name).string(); }
+
+    korvane::testing::LanguageScope english{korvane::testing::English};
+    korvane::testing::FakeClock clock;
+    korvane::TimerCore core{false, clock};
+    WindowlessEditor editor{core};
+    fs::path folder;
+};
+
+TEST_F(OverlayHostTest, PanelStateOperationsSetTheEditorsCopiesAndRelayout)
+{
+    core.ShowStatus("EXPORTED");
+    editor.SelectTab(3);
+    EXPECT_EQ(editor.tab, 3);
+    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(editor.layouts, 1);
+
+    editor.SetLanguageListOpen(true);
+    EXPECT_TRUE(editor.languageListOpen);
+    EXPECT_EQ(editor.layouts, 2);
+
+    editor.overlayOpen = true;
+    core.ShowStatus("EXPORTED");
+    editor.CloseOverlay();
+    EXPECT_FALSE(editor.overlayOpen);
+    EXPECT_FALSE(editor.languageListOpen);
+    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(editor.layouts, 3);
+    EXPECT_EQ(editor.tab, 3);
+}
+
+TEST_F(OverlayHostTest, ModelOperationsReachTheCore)
+{
+    korvane::OverlaySnapshot snapshot;
+    snapshot.tab = 1;
+    editor.FillSnapshot(snapshot);
+    ASSERT_EQ(snapshot.entries.size(), 2u);
+    EXPECT_EQ(snapshot.entries[0].user, "Ben");
+    EXPECT_EQ(snapshot.tab, 1);
+
+    clock.system = kNow + 5;
+    editor.EntryTextEdited("e0", 5, "lead vocals");
+    EXPECT_EQ(core.workLog.entries[0].note, "lead vocals");
+    EXPECT_EQ(core.workLog.entries[0].modified, kNow + 5);
+
+    core.workLog.currentEntryId = "e1";
+    editor.UserNameEdited("  Cleo ");
+    EXPECT_EQ(core.userName, "Cleo");
+    EXPECT_EQ(core.workLog.currentEntryId, "");
+
+    core.teamPath = "/shared/Team.korvane";
+    core.teamStatus = "Synced";
+    editor.UnlinkTeamPressed();
+    EXPECT_EQ(core.teamPath, "");
+    EXPECT_EQ(core.teamStatus, "");
+    EXPECT_EQ(Status(), "UNLINKED - THE LOG STAYS AS IT IS");
+
+    core.logoPath = "/pictures/logo.png";
+    editor.RemoveLogoPressed();
+    EXPECT_EQ(core.logoPath, "");
+
+    editor.SongTitleEdited(" Intro ");
+    EXPECT_EQ(core.albumLink.songTitle, "Intro");
+
+    // OPEN hands the album to the desktop only while one is linked.
+    editor.OpenAlbumPressed();
+    EXPECT_TRUE(editor.opened.empty());
+    core.albumLink.albumPath = "/music/Artist - Album.xlsx";
+    editor.OpenAlbumPressed();
+    EXPECT_EQ(editor.opened, std::vector<std::string>{"/music/Artist - Album.xlsx"});
+    editor.UnlinkAlbumPressed();
+    EXPECT_EQ(core.albumLink.albumPath, "");
+    EXPECT_EQ(Status(), "UNLINKED - THE SONG STAYS IN THE TABLE");
+}
+
+TEST_F(OverlayHostTest, LanguageChoiceIsStoredInTheLanguageFile)
+{
+    korvane::ScopedEnvironment environment({"HOME"});
+    korvane::ScopedEnvironment::Set("HOME", folder.c_str());
+    editor.SetLanguage(2);
+    EXPECT_EQ(korvane::LanguageChoice.load(), 2u);
+    EXPECT_EQ(Contents(folder / ".config/quenlit-audio/korvane-free/language.txt"), "de\n");
+    EXPECT_EQ(editor.repaints, 1);
+    editor.SetLanguage(0);
+    EXPECT_EQ(Contents(folder / ".config/quenlit-audio/korvane-free/language.txt"), "system\n");
+}
+
+TEST_F(OverlayHostTest, CopyPutsTheReportOrTheTableOnTheClipboard)
+{
+    const korvane::ReportData report = Report();
+    editor.ExportOrCopy(0, true);
+    ASSERT_EQ(editor.clipboard.size(), 1u);
+    EXPECT_EQ(editor.clipboard[0], korvane::WriteTextReport(report));
+    EXPECT_EQ(Status(), "REPORT COPIED - PASTE IT INTO AN E-MAIL");
+
+    for (const int format : {1, 2, 3}) {
+        core.ClearStatus();
+        editor.ExportOrCopy(format, true);
+        EXPECT_EQ(editor.clipboard.back(), korvane::WriteClipboardTable(report)) << format;
+        EXPECT_EQ(Status(), "TABLE COPIED - PASTE IT INTO EXCEL OR NUMBERS") << format;
+    }
+    EXPECT_TRUE(editor.requests.empty());
+    EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
+
+    editor.clipboardWorks = false;
+    editor.ExportOrCopy(0, true);
+    EXPECT_EQ(Status(), "COPY FAILED");
+}
+
+TEST_F(OverlayHostTest, ExportAsksForAFileAndWritesItOnTheAnswer)
+{
+    editor.ExportOrCopy(2, false);
+    ASSERT_EQ(editor.requests.size(), 1u);
+    EXPECT_TRUE(editor.requests[0].save);
+    EXPECT_EQ(editor.requests[0].title, "Export the work log");
+    EXPECT_EQ(editor.requests[0].proposedName, korvane::ExportFileName(core, "xlsx"));
+    EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Export);
+    EXPECT_EQ(Status(), "");
+
+    // The record was taken at the request; later changes do not reach the file.
+    const korvane::ReportData report = Report();
+    Add("Cleo", kNow - 600, kNow - 60, "late");
+    editor.FileSelected(Path("week").c_str());
+    EXPECT_EQ(Contents(folder / "week.xlsx"), korvane::WriteXlsxWorkbook(report));
+    EXPECT_EQ(Status(), "EXPORTED");
+    EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
+    EXPECT_EQ(editor.layouts, 1);
+
+    // The PDF and the CSV rows.
+    editor.ExportOrCopy(0, false);
+    EXPECT_EQ(editor.requests.back().proposedName, korvane::ExportFileName(core, "pdf"));
+    const korvane::ReportData later = Report();
+    editor.FileSelected(Path("report").c_str());
+    EXPECT_EQ(Contents(folder / "report.pdf"), korvane::WritePdfReport(later));
+    editor.ExportOrCopy(1, false);
+    editor.FileSelected(Path("table.csv").c_str());
+    EXPECT_EQ(Contents(folder / "table.csv"), korvane::WriteCsvExport(later));
+}
+
+TEST_F(OverlayHostTest, ExtensionIsAppendedUnlessThePathEndsWithItExactly)
+{
+    struct ExtensionCase {
+        int format;
+        const char* chosen;
+        const char* written;
+    };
+    const ExtensionCase cases[] = {
+        {2, "week", "week.xlsx"},          {2, "week.xlsx", "week.xlsx"}, {3, "week.XLSX", "week.XLSX.xlsx"},
+        {0, "report.PDF", "report.PDF.pdf"}, {1, "weekcsv", "weekcsv.csv"}, {1, "week.csv.txt", "week.csv.txt.csv"},
+    };
+    for (const ExtensionCase& c : cases) {
+        EXPECT_EQ(WithExtension(c.chosen, ExportExtension(c.format)), c.written) << c.chosen;
+        editor.ExportOrCopy(c.format, false);
+        editor.FileSelected(Path(c.chosen).c_str());
+        EXPECT_TRUE(fs::exists(folder / c.written)) << c.chosen;
+    }
+    EXPECT_FALSE(fs::exists(folder / "week.XLSX"));
+    EXPECT_FALSE(fs::exists(folder / "weekcsv"));
+}
+
+TEST_F(OverlayHostTest, SecondRequestReplacesTheFirst)
+{
+    editor.ExportOrCopy(0, false);
+    Add("Cleo", kNow - 600, kNow - 60, "late");
+    editor.ExportOrCopy(1, false);
+    const korvane::ReportData second = Report();
+    editor.FileSelected(Path("week").c_str());
+    EXPECT_EQ(Contents(folder / "week.csv"), korvane::WriteCsvExport(second));
+    EXPECT_FALSE(fs::exists(folder / "week.pdf"));
+
+    // A team request after an export: the answer is the team file's.
+    editor.ExportOrCopy(1, false);
+    editor.JoinTeamPressed();
+    EXPECT_EQ(editor.pendingFileAction, PendingFileAction::JoinTeamFile);
+    editor.FileSelected(Path("other").c_str());
+    EXPECT_FALSE(fs::exists(folder / "other.csv"));
+}
+
+TEST_F(OverlayHostTest, CancelledDialogChangesNothingAndLateAnswersOnlyRelayout)
+{
+    for (const char* cancelled : {static_cast<const char*>(nullptr), ""}) {
+        editor.ExportOrCopy(1, false);
+        editor.FileSelected(cancelled);
+        EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
+        EXPECT_EQ(editor.layouts, 0);
+        EXPECT_EQ(Status(), "");
+    }
+    // An answer without a request writes nothing.
+    editor.FileSelected(Path("week").c_str());
+    EXPECT_EQ(editor.layouts, 1);
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(Status(), "");
+}
+
+TEST_F(OverlayHostTest, EveryFileRequestCarriesItsDialogAndAction)
+{
+    core.albumLink.albumPath = "/music/Artist - Album.xlsx";
+    struct RequestCase {
+        void (EditorOverlayHost::*press)();
+        bool save;
+        const char* title;
+        std::string proposedName;
+        PendingFileAction action;
+    };
+    const RequestCase cases[] = {
+        {&EditorOverlayHost::CreateTeamPressed, true, "Create team file", korvane::TeamFileName(core),
+         PendingFileAction::CreateTeamFile},
+        {&EditorOverlayHost::JoinTeamPressed, false, "Join a team file (.korvane)", "", PendingFileAction::JoinTeamFile},
+        {&EditorOverlayHost::NewAlbumPressed, true, "New album (Excel table)", korvane::AlbumFileName(core),
+         PendingFileAction::NewAlbum},
+        {&EditorOverlayHost::ChooseAlbumPressed, false, "Choose an album (.xlsx)", "", PendingFileAction::ChooseAlbum},
+        {&EditorOverlayHost::ChooseLogoPressed, false, "Logo for the PDF report (PNG or JPG)", "",
+         PendingFileAction::Logo},
+        {&EditorOverlayHost::AlbumCsvPressed, true, "Save the album as CSV", korvane::AlbumCsvFileName(core),
+         PendingFileAction::AlbumCsv},
+    };
+    for (const RequestCase& c : cases) {
+        (editor.*c.press)();
+        ASSERT_FALSE(editor.requests.empty());
+        EXPECT_EQ(editor.requests.back().save, c.save) << c.title;
+        EXPECT_EQ(editor.requests.back().title, c.title);
+        EXPECT_EQ(editor.requests.back().proposedName, c.proposedName) << c.title;
+        EXPECT_EQ(editor.pendingFileAction, c.action) << c.title;
+        // The answer goes to the core's operation for the request; each
+        // answer relayouts and leaves nothing pending.
+        const int layouts = editor.layouts;
+        editor.FileSelected(Path("chosen").c_str());
+        EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
+        EXPECT_EQ(editor.layouts, layouts + 1);
+    }
+    // The album CSV's text is empty until the album table is written: the
+    // export fails and no file appears.
+    EXPECT_EQ(Status(), "EXPORT FAILED");
+    EXPECT_TRUE(fs::is_empty(folder));
+
+    // CSV ... asks for nothing without an album.
+    core.albumLink.albumPath.clear();
+    const std::size_t before = editor.requests.size();
+    editor.AlbumCsvPressed();
+    EXPECT_EQ(editor.requests.size(), before);
+}
+
+TEST_F(OverlayHostTest, DialogThatCannotOpenLeavesNothingPendingAndAnExportSaysSo)
+{
+    editor.dialogOpens = false;
+    editor.JoinTeamPressed();
+    EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
+    EXPECT_EQ(Status(), "");
+    editor.ExportOrCopy(0, false);
+    EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
+    EXPECT_EQ(Status(), "EXPORT FAILED");
+}
+
+TEST_F(OverlayHostTest, FailedExportKeepsWhatWasThere)
+{
+    // No such folder.
+    editor.ExportOrCopy(1, false);
+    editor.FileSelected(Path("gone/week").c_str());
+    EXPECT_EQ(Status(), "EXPORT FAILED");
+    EXPECT_FALSE(fs::exists(folder / "gone"));
+
+    // A folder where the file would go: the rename fails.
+    fs::create_directories(folder / "week.csv");
+    core.ClearStatus();
+    editor.ExportOrCopy(1, false);
+    editor.FileSelected(Path("week").c_str());
+    EXPECT_EQ(Status(), "EXPORT FAILED");
+    EXPECT_TRUE(fs::is_directory(folder / "week.csv"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// Permission bits stop no write of root, so the export runs in a child that
+// gives up root first.
+TEST_F(OverlayHostTest, ReadOnlyFolderGivesExportFailedAndKeepsTheOldFile)
+{
+    const fs::path readOnly = folder / "read-only";
+    fs::create_directories(readOnly);
+    std::ofstream(readOnly / "week.csv", std::ios::binary) << "the old table";
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        // The folder is reachable; only writing in it is not allowed.
+        if (Contents(readOnly / "week.csv") != "the old table")
+            ::_exit(3);
+        editor.ExportOrCopy(1, false);
+        editor.FileSelected((readOnly / "week").c_str());
+        ::_exit(Status() == "EXPORT FAILED" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(readOnly.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Contents(readOnly / "week.csv"), "the old table");
+    EXPECT_EQ(std::distance(fs::directory_iterator(readOnly), fs::directory_iterator()), 1);
+}
+
+}  // namespace

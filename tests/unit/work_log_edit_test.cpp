@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <string>
+
+#include "core/clock_time_text.h"
+#include "core/format.h"
+#include "core/instance_registry.h"
+#include "core/timer_core.h"
+#include "core_test_support.h"
+
+namespace korvane {
+namespace {
+
+using testing::FakeClock;
+
+constexpr const char* BadTime = "PLEASE ENTER A TIME LIKE 14:30";
+constexpr const char* StartNotBeforeEnd = "START MUST BE BEFORE END";
+
+// Midnight of 2023-11-14 in a zone five hours behind UTC, without daylight
+// saving time.
+constexpr double Midnight = 1699938000;
+constexpr double Hour = 3600;
+constexpr double Minute = 60;
+
+class ScopedZone {
+public:
+    explicit ScopedZone(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ"))
+            saved_ = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedZone()
+    {
+        if (saved_.empty())
+            unsetenv("TZ");
+        else
+            setenv("TZ", saved_.c_str(), 1);
+        tzset();
+    }
+
+private:
+    std::string saved_;
+};
+
+class WorkLogEditTest : public ::testing::Test {
+protected:
+    WorkLogEditTest()
+    {
+        core.SetSetting(AutoName, 0);
+        core.userName = "Ann";
+        clock.system = Midnight + 20 * Hour;
+    }
+
+    // 10:00:00 to 11:00:30 local, then a second entry with the same id.
+    void AddTwoEntries()
+    {
+        core.workLog.entries = {{"a", "Ann", Midnight + 10 * Hour, Midnight + 11 * Hour + 30, "", false, 5},
+                                {"a", "Bob", Midnight + 12 * Hour, Midnight + 13 * Hour, "", false, 5}};
+    }
+
+    ScopedZone zone{"EST5"};
+    FakeClock clock;
+    TimerCore core{true, clock};
+};
+
+TEST(ParseClockTimeTest, AcceptsHoursAndMinutesWithOrWithoutAColon)
+{
+    struct Case {
+        const char* text;
+        int hour;
+        int minute;
+    };
+    const Case accepted[] = {
+        {"14:30", 14, 30}, {"9:05", 9, 5},  {"1430", 14, 30}, {"905", 9, 5},
+        {" 07:00\t", 7, 0}, {"00:00", 0, 0}, {"23:59", 23, 59},
+    };
+    for (const Case& c : accepted) {
+        int hour = -1;
+        int minute = -1;
+        EXPECT_TRUE(ParseClockTime(c.text, hour, minute)) << '"' << c.text << '"';
+        EXPECT_EQ(hour, c.hour) << c.text;
+        EXPECT_EQ(minute, c.minute) << c.text;
+    }
+    for (const char* text : {"24:00", "12:60", "9:5", "123:00", "12345", "14", "", "  ", "14.30",
+                             "-1:30", "+930", "14:30:00", "1 430", "ab:cd", "14:3O", ":30"}) {
+        int hour = -1;
+        int minute = -1;
+        EXPECT_FALSE(ParseClockTime(text, hour, minute)) << '"' << text << '"';
+        EXPECT_EQ(hour, -1) << text;
+    }
+}
+
+TEST_F(WorkLogEditTest, StartAndEndTakeTheTypedTimeOnTheirOwnDate)
+{
+    const double start = Midnight + 10 * Hour;
+    const double end = Midnight + 11 * Hour + 30;
+    struct Case {
+        int column;
+        const char* text;
+        double start;
+        double end;
+        const char* message;  // null: none
+    };
+    const Case cases[] = {
+        {2, "9:05", Midnight + 9 * Hour + 5 * Minute, end, nullptr},
+        {2, "0930", Midnight + 9.5 * Hour, end, nullptr},
+        {2, "11:00", Midnight + 11 * Hour, end, nullptr},  // before 11:00:30
+        {2, "11:01", start, end, StartNotBeforeEnd},
+        {2, "23:00", start, end, StartNotBeforeEnd},
+        {3, "12:45", start, Midnight + 12.75 * Hour, nullptr},
+        {3, "10:01", start, Midnight + 10 * Hour + Minute, nullptr},
+        {3, "1000", start, end, StartNotBeforeEnd},  // equal is not before
+        {3, "9:59", start, end, StartNotBeforeEnd},
+        {2, "24:00", start, end, BadTime},
+        {3, "half past", start, end, BadTime},
+        {3, "", start, end, BadTime},
+    };
+    for (const Case& c : cases) {
+        AddTwoEntries();
+        core.changed = false;
+        core.ClearStatus();
+        clock.system += 1;
+        core.SetEntryText("a", c.column, c.text);
+        const WorkLogEntry& entry = core.workLog.entries[0];
+        EXPECT_DOUBLE_EQ(entry.start, c.start) << c.column << " " << c.text;
+        EXPECT_DOUBLE_EQ(entry.end, c.end) << c.column << " " << c.text;
+        const bool changedEntry = c.message == nullptr;
+        EXPECT_EQ(core.changed, changedEntry) << c.text;
+        EXPECT_EQ(entry.modified, changedEntry ? clock.system : 5) << c.text;
+        if (c.message == nullptr)
+            EXPECT_EQ(core.statusMessage, nullptr) << c.text;
+        else
+            EXPECT_STREQ(core.statusMessage, c.message) << c.text;
+        // The second entry with the same id is never touched.
+        EXPECT_DOUBLE_EQ(core.workLog.entries[1].start, Midnight + 12 * Hour) << c.text;
+    }
+}
+
+TEST_F(WorkLogEditTest, TypingBackTheShownTimeKeepsTheHiddenSeconds)
+{
+    AddTwoEntries();
+    core.SetEntryText("a", 3, "11:00");
+    EXPECT_DOUBLE_EQ(core.workLog.entries[0].end, Midnight + 11 * Hour + 30);
+    EXPECT_FALSE(core.changed);
+    EXPECT_EQ(core.workLog.entries[0].modified, 5);
+}
+
+TEST_F(WorkLogEditTest, TimesFollowDaylightSavingTimeOnTheEntrysDate)
+{
+    // Central Europe on 2023-03-26, the day the clocks go from 02:00 to 03:00.
+    ScopedZone europe("CET-1CEST,M3.5.0,M10.5.0/3");
+    const double oneThirtyWinter = 1679790600;  // 01:30 CET
+    core.workLog.entries = {{"a", "Ann", oneThirtyWinter, oneThirtyWinter + 4 * Hour, "", false, 0}};
+    core.SetEntryText("a", 2, "04:00");
+    EXPECT_EQ(FormatClockTime(core.workLog.entries[0].start), "04:00");
+    EXPECT_DOUBLE_EQ(core.workLog.entries[0].start, oneThirtyWinter + 1.5 * Hour);
+}
+
+TEST_F(WorkLogEditTest, PersonIsTrimmedAndAnEmptyNameChangesNothing)
+{
+    struct Case {
+        const char* text;
+        const char* user;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"  Bea\t", "Bea", true},
+        {"", "Ann", false},
+        {" \t ", "Ann", false},
+        {"Ann", "Ann", false},  // the same name: nothing to change
+        {"Zo\xc3\xab K", "Zo\xc3\xab K", true},
+    };
+    for (const Case& c : cases) {
+        AddTwoEntries();
+        core.changed = false;
+        core.SetEntryText("a", 1, c.text);
+        EXPECT_EQ(core.workLog.entries[0].user, c.user) << '"' << c.text << '"';
+        EXPECT_EQ(core.changed, c.changed) << '"' << c.text << '"';
+        EXPECT_EQ(core.workLog.entries[1].user, "Bob");
+    }
+}
+
+TEST_F(WorkLogEditTest, RowButtonDeletesAsATombstoneAndRestores)
+{
+    AddTwoEntries();
+    core.workLog.entries[1].id = "b";
+    WorkLogEntry row = core.workLog.entries[0];
+    clock.system += 7;
+    core.EntryRowAction(row);
+    EXPECT_TRUE(core.workLog.entries[0].deleted);
+    EXPECT_EQ(core.workLog.entries[0].modified, clock.system);
+    EXPECT_TRUE(core.changed);
+    EXPECT_EQ(core.workLog.entries.size(), 2u);
+    EXPECT_DOUBLE_EQ(core.LoggedTotal(), Hour);  // only Bob's hour counts
+
+    // A second press on the same, now stale, copy finds no live entry.
+    core.changed = false;
+    core.EntryRowAction(row);
+    EXPECT_TRUE(core.workLog.entries[0].deleted);
+    EXPECT_FALSE(core.changed);
+
+    row.deleted = true;  // the restore arrow of the deleted row
+    core.EntryRowAction(row);
+    EXPECT_FALSE(core.workLog.entries[0].deleted);
+    EXPECT_TRUE(core.changed);
+
+    row.id = "missing";
+    core.changed = false;
+    core.EntryRowAction(row);
+    EXPECT_FALSE(core.changed);
+}
+
+TEST_F(WorkLogEditTest, RowButtonPicksTheShownEntryAmongEntriesSharingAnId)
+{
+    AddTwoEntries();
+    core.EntryRowAction(core.workLog.entries[1]);
+    EXPECT_FALSE(core.workLog.entries[0].deleted);
+    EXPECT_TRUE(core.workLog.entries[1].deleted);
+
+    // A copy whose start no entry has any more: the first entry in the shown state.
+    WorkLogEntry stale = core.workLog.entries[0];
+    stale.start -= 1;
+    core.EntryRowAction(stale);
+    EXPECT_TRUE(core.workLog.entries[0].deleted);
+}
+
+TEST_F(WorkLogEditTest, AddedEntryBelongsToTheUserAndIsEditedIntoShape)
+{
+    clock.system = Midnight + 17 * Hour + 13 * Minute + 20;
+    core.AddEntry();
+    ASSERT_EQ(core.workLog.entries.size(), 1u);
+    const WorkLogEntry added = core.workLog.entries[0];
+    EXPECT_EQ(added.user, "Ann");
+    EXPECT_EQ(added.id.substr(0, 9), core.workLog.instanceId + "-");
+    // No time is added until the user types it.
+    EXPECT_DOUBLE_EQ(added.start, Midnight + 17 * Hour + 13 * Minute);
+    EXPECT_DOUBLE_EQ(added.end, added.start);
+    EXPECT_EQ(added.modified, clock.system);
+    EXPECT_FALSE(added.deleted);
+    EXPECT_TRUE(core.changed);
+    EXPECT_STREQ(core.statusMessage, "ENTRY ADDED - CLICK START, END OR COMMENT TO EDIT");
+
+    core.SetEntryText(added.id, 2, "9:00");
+    core.SetEntryText(added.id, 3, "10:30");
+    core.SetEntryText(added.id, 5, "Vocal comping");
+    const WorkLogEntry& edited = core.workLog.entries[0];
+    EXPECT_DOUBLE_EQ(edited.start, Midnight + 9 * Hour);
+    EXPECT_DOUBLE_EQ(edited.end, Midnight + 10.5 * Hour);
+    EXPECT_EQ(edited.note, "Vocal comping");
+    EXPECT_DOUBLE_EQ(core.LoggedTotal(), 1.5 * Hour);
+
+    core.AddEntry();
+    ASSERT_EQ(core.workLog.entries.size(), 2u);
+    EXPECT_NE(core.workLog.entries[1].id, added.id);
+}
+
+TEST_F(WorkLogEditTest, EditingTheEntryTheTimerExtendsStartsANewEntry)
+{
+    struct Case {
+        const char* edit;
+        std::function<void(TimerCore&, const WorkLogEntry&)> apply;
+        bool newEntry;
+    };
+    const Case cases[] = {
+        {"comment", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e.id, 5, "mix"); }, true},
+        {"person", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e.id, 1, "Ann B"); }, true},
+        {"end", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e.id, 3, "20:03"); }, true},
+        {"delete", [](TimerCore& c, const WorkLogEntry& e) { c.EntryRowAction(e); }, true},
+        {"a rejected time", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e.id, 3, "x"); }, false},
+        {"another entry", [](TimerCore& c, const WorkLogEntry&) { c.AddEntry(); }, false},
+    };
+    for (const Case& c : cases) {
+        FakeClock runClock;
+        runClock.system = Midnight + 20 * Hour;
+        TimerCore running(true, runClock);
+        running.SetSetting(AutoName, 0);
+        SetActive(running, true);
+        running.SetSetting(Running, 1);
+        running.Tick();
+        for (int i = 0; i < 5; ++i) {
+            runClock.Advance(60);
+            running.Tick();
+        }
+        ASSERT_EQ(running.workLog.entries.size(), 1u);
+        const WorkLogEntry current = running.workLog.entries[0];
+        c.apply(running, current);
+        const WorkLogEntry edited = running.workLog.entries[0];
+        runClock.Advance(1);
+        running.Tick();
+
+        const std::size_t timerEntries = running.workLog.entries.size() - (c.edit == std::string("another entry"));
+        EXPECT_EQ(timerEntries, c.newEntry ? 2u : 1u) << c.edit;
+        // The edited entry keeps what the user gave it.
+        EXPECT_DOUBLE_EQ(running.workLog.entries[0].end, edited.end + (c.newEntry ? 0 : 1)) << c.edit;
+        SetActive(running, false);
+    }
+}
+
+}  // namespace
+}  // namespace korvane
