@@ -12,6 +12,8 @@ cmake --install "$build" --prefix "$work/home" --component plugins >/dev/null
 start_private_display
 
 export JACK_DEFAULT_SERVER=korvane-test-$$ LV2_PATH=$work/home/.lv2
+# A client that had to be killed leaves its semaphores in /dev/shm.
+trap 'stop_started; rm -f /dev/shm/jack_sem.0_"$JACK_DEFAULT_SERVER"_* /dev/shm/jack_"$JACK_DEFAULT_SERVER"_*' EXIT
 jackd --no-realtime -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
 stop_pids=("$!" "${stop_pids[@]}")
 jack_wait -w -t 10 >/dev/null 2>&1 || { echo "jackd did not start"; cat "$work/jackd.log"; exit 1; }
