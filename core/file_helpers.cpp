@@ -133,8 +133,10 @@ bool ReadFile(const char* path, std::string& out)
             break;
         out.append(chunk, got);
     }
+    // A read error must not pass for the end of the file.
+    const bool complete = std::ferror(file) == 0;
     std::fclose(file);
-    return true;
+    return complete;
 }
 
 }  // namespace korvane

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/text_escape.h"
@@ -41,5 +42,13 @@ double EntrySeconds(const WorkLogEntry& entry);
 // clears currentEntryId; instanceId and entryCounter stay.
 std::string WriteWorkLog(const WorkLog& log);
 void ReadWorkLog(WorkLog& log, const std::string& text);
+
+// One "E" line of the work-log text, LF included; the team file is made of
+// the same lines.
+void AppendWorkLogLine(std::string& text, const WorkLogEntry& entry);
+// Reads one line (without its LF; a trailing CR is dropped). False for a line
+// the reader skips: not an entry line, too few fields, an empty id or a start
+// or end that is not finite.
+bool ReadWorkLogLine(std::string_view line, WorkLogEntry& entry);
 
 }  // namespace korvane
