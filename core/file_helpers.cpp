@@ -11,6 +11,7 @@
 #include <mutex>
 #include <random>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 
@@ -126,6 +127,10 @@ bool ReadFile(const char* path, std::string& out)
     if (file == nullptr)
         return false;
     out.clear();
+    // Sized once for a regular file, so a large one is not copied while it grows.
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        out.reserve(static_cast<std::size_t>(info.st_size));
     char chunk[8192];
     for (;;) {
         const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);

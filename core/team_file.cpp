@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string_view>
 #include <tuple>
@@ -148,7 +149,7 @@ TeamMerge MergeTeamEntries(const std::vector<WorkLogEntry>& log, std::vector<Wor
     return merge;
 }
 
-void ApplyTeamMerge(std::vector<WorkLogEntry>& entries, TeamMerge merge)
+void ApplyTeamMerge(std::vector<WorkLogEntry>& entries, TeamMerge merge, std::vector<WorkLogEntry>* room)
 {
     for (auto& [position, entry] : merge.replace) {
         if (position < entries.size() && entries[position].id == entry.id && Supersedes(entry, entries[position]))
@@ -163,8 +164,20 @@ void ApplyTeamMerge(std::vector<WorkLogEntry>& entries, TeamMerge merge)
 
     const auto byStart = [](const WorkLogEntry& a, const WorkLogEntry& b) { return a.start < b.start; };
     const bool wasSorted = std::is_sorted(entries.begin(), entries.end(), byStart);
+    const std::size_t total = entries.size() + merge.add.size();
+    if (room != nullptr && room->size() >= total) {
+        if (wasSorted)
+            std::merge(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()),
+                       std::make_move_iterator(merge.add.begin()), std::make_move_iterator(merge.add.end()),
+                       room->begin(), byStart);
+        else
+            std::move(merge.add.begin(), merge.add.end(), std::move(entries.begin(), entries.end(), room->begin()));
+        room->erase(room->begin() + static_cast<std::ptrdiff_t>(total), room->end());
+        entries.swap(*room);
+        return;
+    }
     const std::size_t oldSize = entries.size();
-    entries.reserve(oldSize + merge.add.size());
+    entries.reserve(total);
     std::move(merge.add.begin(), merge.add.end(), std::back_inserter(entries));
     if (wasSorted)
         std::inplace_merge(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(oldSize), entries.end(),

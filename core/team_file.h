@@ -52,6 +52,12 @@ TeamMerge MergeTeamEntries(const std::vector<WorkLogEntry>& log, std::vector<Wor
 // holds its id is left alone, and a replacement applies only while it still
 // supersedes what the position holds. Added entries go into start order when
 // the entries were in start order before.
-void ApplyTeamMerge(std::vector<WorkLogEntry>& entries, TeamMerge merge);
+//
+// `room`, when given and holding at least as many entries as the result,
+// receives the result by moves and is swapped with `entries` (then holding
+// the old entries' empty shells): a caller that fills it beforehand adds
+// entries under a lock without allocating there.
+void ApplyTeamMerge(std::vector<WorkLogEntry>& entries, TeamMerge merge,
+                    std::vector<WorkLogEntry>* room = nullptr);
 
 }  // namespace korvane

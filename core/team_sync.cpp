@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -92,6 +94,26 @@ private:
     int fd = -1;
 };
 
+// The file's identity, size and change times, when its last change is old
+// enough for them to tell that it has not changed since: a file system with
+// coarse times could otherwise hide a second change within the same tick.
+std::optional<TeamFileStamp> SettledStamp(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    const auto age = std::chrono::system_clock::now() -
+                     (std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec) +
+                      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                          std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+    if (age < std::chrono::seconds(2))
+        return std::nullopt;
+    return TeamFileStamp{{static_cast<long long>(info.st_dev), static_cast<long long>(info.st_ino),
+                          static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
+                          static_cast<long long>(info.st_mtim.tv_nsec), static_cast<long long>(info.st_ctim.tv_sec),
+                          static_cast<long long>(info.st_ctim.tv_nsec)}};
+}
+
 std::error_code ReadWholeFile(const std::string& path, std::string& text)
 {
     errno = 0;
@@ -100,20 +122,43 @@ std::error_code ReadWholeFile(const std::string& path, std::string& text)
     return {};
 }
 
-// The log entries that changed since the last pass, found by position: an
-// entry keeps its place in the log while it grows or is edited, and new ones
-// arrive at the end, so only a restore or a removal makes many positions
-// differ. Compares the stamp first because it is what changes.
-void RefreshMirror(const std::vector<WorkLogEntry>& log, std::vector<WorkLogEntry>& mirror)
+// Brings the mirror up to the core's log and tells whether it changed, position by position: an entry
+// keeps its place while it grows or is edited and new ones arrive at the end,
+// so usually only a few positions differ. The core mutex is held for one
+// chunk of positions at a time, so a long log never holds up the tick for
+// long; each entry is copied as one whole version, which is all the merge
+// needs. A change flagged between two chunks (a restore, an edit) starts the
+// walk again.
+bool RefreshMirror(TimerCore& core, std::vector<WorkLogEntry>& mirror)
 {
-    if (mirror.size() > log.size())
-        mirror.erase(mirror.begin() + static_cast<std::ptrdiff_t>(log.size()), mirror.end());
-    for (std::size_t i = 0; i < mirror.size(); ++i) {
-        // Bit for bit, so that a NaN stamp equals itself.
-        if (std::memcmp(&log[i].modified, &mirror[i].modified, sizeof(double)) != 0 || log[i].id != mirror[i].id)
-            mirror[i] = log[i];
+    constexpr std::size_t Chunk = 1024;
+    std::size_t position = 0;
+    bool copied = false;
+    for (;;) {
+        std::lock_guard<std::mutex> lock(core.mutex);
+        if (core.changed)
+            position = 0;
+        core.changed = false;
+        const std::vector<WorkLogEntry>& log = core.workLog.entries;
+        if (mirror.size() > log.size()) {
+            mirror.erase(mirror.begin() + static_cast<std::ptrdiff_t>(log.size()), mirror.end());
+            copied = true;
+        }
+        const std::size_t end = std::min(log.size(), position + Chunk);
+        for (; position < end; ++position) {
+            if (position == mirror.size()) {
+                mirror.push_back(log[position]);
+                copied = true;
+            } else if (std::memcmp(&log[position].modified, &mirror[position].modified, sizeof(double)) != 0 ||
+                       log[position].id != mirror[position].id) {
+                // Bit for bit above, so that a NaN stamp equals itself.
+                mirror[position] = log[position];
+                copied = true;
+            }
+        }
+        if (position >= log.size())
+            return copied;
     }
-    mirror.insert(mirror.end(), log.begin() + static_cast<std::ptrdiff_t>(mirror.size()), log.end());
 }
 
 std::string ReplaceMarker(const char* templateText, const std::string& value)
@@ -143,12 +188,37 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     if (memory.path != path) {
         memory.path = path;
         memory.mirror.clear();
+        memory.settledFile.reset();
     }
 
     // Held until the merged text has replaced the file, so that no other
     // writer of this machine replaces it in between with a text that lacks
     // what this pass read.
     const WriterLock writerLock(path, stop);
+
+    std::size_t logSize = 0;
+    {
+        std::lock_guard<std::mutex> lock(core.mutex);
+        if (pass == TeamPass::Sync && core.teamPath != path)
+            return TeamPassResult::Unlinked;
+        logSize = core.workLog.entries.size();
+    }
+    // Grown here, so that the copy under the lock never moves the mirror.
+    memory.mirror.reserve(logSize + 64);
+    const bool logChanged = RefreshMirror(core, memory.mirror);
+
+    // Nothing new on either side since the last pass: no need to read a
+    // large file again.
+    if (pass == TeamPass::Sync && !logChanged && !writerLock.error && memory.settledFile &&
+        memory.settledFile == SettledStamp(path)) {
+        const std::string status = SyncedStatus(core.clock.SystemSeconds());
+        std::lock_guard<std::mutex> lock(core.mutex);
+        if (core.teamPath != path)
+            return TeamPassResult::Unlinked;
+        core.teamStatus = status;
+        return TeamPassResult::Linked;
+    }
+    memory.settledFile.reset();
 
     std::string fileText;
     const std::error_code readError = ReadWholeFile(path, fileText);
@@ -169,14 +239,6 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     if (pass == TeamPass::Create && !blocked.empty())
         return TeamPassResult::CannotCreate;
 
-    {
-        std::lock_guard<std::mutex> lock(core.mutex);
-        if (pass == TeamPass::Sync && core.teamPath != path)
-            return TeamPassResult::Unlinked;
-        RefreshMirror(core.workLog.entries, memory.mirror);
-        core.changed = false;
-    }
-
     TeamMerge merge = MergeTeamEntries(memory.mirror, teamFile ? ReadTeamFile(fileText) : std::vector<WorkLogEntry>{});
     const std::string mergedText = std::move(merge.text);
     merge.text.clear();
@@ -186,14 +248,19 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     }
     if (pass == TeamPass::Create && !blocked.empty())
         return TeamPassResult::CannotCreate;
+    if (blocked.empty())
+        memory.settledFile = SettledStamp(path);
 
     const std::string status = blocked.empty() ? SyncedStatus(core.clock.SystemSeconds()) : FailedStatus(blocked);
     TeamMerge mirrorMerge = merge;
+    // Room for the log with the added entries, made here rather than under
+    // the lock; a little more for entries the tick may add meanwhile.
+    std::vector<WorkLogEntry> room(merge.add.empty() ? 0 : memory.mirror.size() + merge.add.size() + 16);
     {
         std::lock_guard<std::mutex> lock(core.mutex);
         if (pass == TeamPass::Sync && core.teamPath != path)
             return TeamPassResult::Unlinked;
-        ApplyTeamMerge(core.workLog.entries, std::move(merge));
+        ApplyTeamMerge(core.workLog.entries, std::move(merge), &room);
         core.teamPath = path;
         core.teamStatus = status;
     }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,11 +26,16 @@ enum class TeamPassResult {
     Unlinked,     // sync: the core links another file or none by now; nothing changed
 };
 
+// Device, inode, size and the change times of a file.
+using TeamFileStamp = std::array<long long, 7>;
+
 // Kept from one pass to the next: the core's log as the last pass saw it, so
-// that a pass copies only the entries that changed since.
+// that a pass copies only the entries that changed since, and the stamp of
+// the file as the last pass left it, once it is old enough to be trusted.
 struct TeamSyncMemory {
     std::string path;
     std::vector<WorkLogEntry> mirror;
+    std::optional<TeamFileStamp> settledFile;
 };
 
 // One read-merge-write of the team file at `path` against the core's log.

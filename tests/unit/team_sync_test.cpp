@@ -273,6 +273,30 @@ TEST_F(TeamSyncTest, PassWritesOnlyWhenTheMergedFileDiffers)
     EXPECT_EQ(Read(core, &TimerCore::teamStatus), "");
 }
 
+// An idle team's file is not read again while it stays as the last pass left
+// it; a sync service that brings a new version keeps its old time, but not
+// its inode and change time.
+TEST_F(TeamSyncTest, NewVersionWithAnOldTimeIsStillRead)
+{
+    TimerCore core(false, clock);
+    AddEntries(core, {Entry("a-1", "Ann", clock.system - 7200)});
+    core.CreateTeamFile(team.string());
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(team, anHourAgo);
+    TeamSyncMemory memory;
+    RunTeamPass(core, memory, team.string(), TeamPass::Sync);
+    RunTeamPass(core, memory, team.string(), TeamPass::Sync);
+
+    const fs::path download = folder / "download";
+    // Of the same size as the file it replaces.
+    Write(download, TeamText({Entry("b-1", "Bob", clock.system - 7200)}));
+    ASSERT_EQ(fs::file_size(download), fs::file_size(team));
+    fs::last_write_time(download, anHourAgo);
+    fs::rename(download, team);
+    RunTeamPass(core, memory, team.string(), TeamPass::Sync);
+    EXPECT_EQ(LogIds(core).count("b-1"), 1u);
+}
+
 TEST_F(TeamSyncTest, FileReplacedBySomethingElseIsNeverOverwritten)
 {
     for (const std::string& replacement : {std::string("my notes\n"), std::string(), std::string("\x01\xff\n\0x", 5)}) {
