@@ -1,5 +1,6 @@
 #include "core/team_sync.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -122,9 +123,9 @@ std::error_code ReadWholeFile(const std::string& path, std::string& text)
     return {};
 }
 
-// Brings the mirror up to the core's log and tells whether it changed, position by position: an entry
-// keeps its place while it grows or is edited and new ones arrive at the end,
-// so usually only a few positions differ. The core mutex is held for one
+// Brings the mirror up to the core's log, position by position, and tells
+// whether anything changed: an entry keeps its place while it grows or is
+// edited and new ones arrive at the end, so usually few positions differ. The core mutex is held for one
 // chunk of positions at a time, so a long log never holds up the tick for
 // long; each entry is copied as one whole version, which is all the merge
 // needs. A change flagged between two chunks (a restore, an edit) starts the
