@@ -144,8 +144,12 @@ bool ReadFile(const char* path, std::string& out)
         const ssize_t got = read(fd, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR)
             continue;
-        // A read error ends the file quietly with the bytes read so far.
-        if (got <= 0)
+        // A read error must not pass for the end of the file.
+        if (got < 0) {
+            close(fd);
+            return false;
+        }
+        if (got == 0)
             break;
         // The file grew past the cap while it was read.
         if (bytes.size() + static_cast<std::size_t>(got) > MaxReadFileBytes) {

@@ -5,6 +5,7 @@
 
 #include "core/album_link.h"
 #include "core/number_text.h"
+#include "core/team_sync.h"
 #include "core/text_lines.h"
 #include "core/timer_core.h"
 
@@ -138,6 +139,9 @@ void ReadStateText(TimerCore& core, const std::string& text)
     core.nameLocked = SettingOn(core.settings[BudgetUnit]);
     core.changed = true;
     core.settings[Running] = 0;
+    // A restored team link syncs again.
+    if (core.teamSync && !core.teamPath.empty())
+        core.teamSync->Wake();
 }
 
 }  // namespace korvane

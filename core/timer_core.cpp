@@ -8,6 +8,7 @@
 #include "core/instance_registry.h"
 #include "core/number_text.h"
 #include "core/project_name.h"
+#include "core/team_sync.h"
 #include "i18n/language.h"
 
 namespace korvane {
@@ -40,10 +41,14 @@ TimerCore::TimerCore(bool live, const Clock& clock) : live(live), clock(clock)
     workLog.instanceId = RandomHexId();
     userName = UserNameFromEnvironment();
     LoadLanguageChoice();
+    if (live)
+        teamSync = std::make_unique<TeamSync>(*this);
 }
 
 TimerCore::~TimerCore()
 {
+    // The sync thread uses every other field.
+    teamSync.reset();
     RemoveFromRegistry(*this);
 }
 
@@ -153,9 +158,15 @@ void TimerCore::SetUserName(const std::string& text)
     workLog.ClearCurrentEntry();
 }
 
-void TimerCore::CreateTeamFile(const std::string&) {}
+void TimerCore::CreateTeamFile(const std::string& path)
+{
+    LinkTeamFile(*this, path, TeamPass::Create);
+}
 
-void TimerCore::JoinTeamFile(const std::string&) {}
+void TimerCore::JoinTeamFile(const std::string& path)
+{
+    LinkTeamFile(*this, path, TeamPass::Join);
+}
 
 void TimerCore::UnlinkTeam()
 {

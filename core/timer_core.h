@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -16,6 +17,7 @@ namespace korvane {
 struct DisplayData;
 struct OverlaySnapshot;
 struct ReportData;
+class TeamSync;
 
 // The tracking model of one plug-in instance. Every field marked "core" is
 // guarded by `mutex`; the album link has its own mutex, taken after this one.
@@ -60,6 +62,7 @@ struct TimerCore {
     const bool live;
     std::atomic<bool> active{false};               // written under the registry mutex
     const Clock& clock;                            // steady and system time
+    std::unique_ptr<TeamSync> teamSync;            // live cores only: keeps the team file in step
 
     // Settings. Bad indexes and non-finite values are ignored.
     double GetSetting(int index) const;

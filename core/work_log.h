@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/text_escape.h"
@@ -58,5 +59,13 @@ double EntrySeconds(const WorkLogEntry& entry);
 // clears currentEntryId; instanceId and entryCounter stay.
 std::string WriteWorkLog(const WorkLog& log);
 void ReadWorkLog(WorkLog& log, const std::string& text);
+
+// One "E" line of the work-log text, LF included; the team file is made of
+// the same lines.
+void AppendWorkLogLine(std::string& text, const WorkLogEntry& entry);
+// Reads one line (without its LF; a trailing CR is dropped). False for a line
+// the reader skips: not an entry line, too few fields, an empty id or a start
+// or end that is not finite.
+bool ReadWorkLogLine(std::string_view line, WorkLogEntry& entry);
 
 }  // namespace korvane

@@ -7,25 +7,49 @@
 
 namespace korvane {
 
+void AppendWorkLogLine(std::string& text, const WorkLogEntry& entry)
+{
+    text += "E\t";
+    AppendEscapedField(text, entry.id);
+    text += '\t';
+    AppendEscapedField(text, entry.user);
+    text += '\t';
+    AppendFixed3(text, entry.start);
+    text += '\t';
+    AppendFixed3(text, entry.end);
+    text += entry.deleted ? "\t1\t" : "\t0\t";
+    AppendFixed3(text, entry.modified);
+    text += '\t';
+    AppendEscapedField(text, entry.note);
+    text += '\n';
+}
+
+bool ReadWorkLogLine(std::string_view line, WorkLogEntry& entry)
+{
+    line = DropTrailingCr(line);
+    if (line.size() < 2 || line[0] != 'E' || line[1] != '\t')
+        return false;
+    std::string_view fields[7];
+    if (SplitFields(line.substr(2), fields, 7) < 7)
+        return false;
+    entry.id = UnescapeField(fields[0]);
+    entry.start = ReadNumber(fields[2]);
+    entry.end = ReadNumber(fields[3]);
+    if (entry.id.empty() || !std::isfinite(entry.start) || !std::isfinite(entry.end))
+        return false;
+    entry.user = UnescapeField(fields[1]);
+    entry.deleted = fields[4] == "1";
+    entry.modified = ReadNumber(fields[5]);
+    entry.note = UnescapeField(fields[6]);
+    return true;
+}
+
 std::string WriteWorkLog(const WorkLog& log)
 {
     std::string text = "KORVANE-LOG\t1\n";
     text.reserve(text.size() + log.entries.size() * 96);
-    for (const WorkLogEntry& entry : log.entries) {
-        text += "E\t";
-        AppendEscapedField(text, entry.id);
-        text += '\t';
-        AppendEscapedField(text, entry.user);
-        text += '\t';
-        AppendFixed3(text, entry.start);
-        text += '\t';
-        AppendFixed3(text, entry.end);
-        text += entry.deleted ? "\t1\t" : "\t0\t";
-        AppendFixed3(text, entry.modified);
-        text += '\t';
-        AppendEscapedField(text, entry.note);
-        text += '\n';
-    }
+    for (const WorkLogEntry& entry : log.entries)
+        AppendWorkLogLine(text, entry);
     return text;
 }
 
@@ -36,23 +60,9 @@ void ReadWorkLog(WorkLog& log, const std::string& text)
     log.entries.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
 
     ForEachLine(text, [&log](std::string_view line) {
-        line = DropTrailingCr(line);
-        if (line.size() < 2 || line[0] != 'E' || line[1] != '\t')
-            return;
-        std::string_view fields[7];
-        if (SplitFields(line.substr(2), fields, 7) < 7)
-            return;
         WorkLogEntry entry;
-        entry.id = UnescapeField(fields[0]);
-        entry.start = ReadNumber(fields[2]);
-        entry.end = ReadNumber(fields[3]);
-        if (entry.id.empty() || !std::isfinite(entry.start) || !std::isfinite(entry.end))
-            return;
-        entry.user = UnescapeField(fields[1]);
-        entry.deleted = fields[4] == "1";
-        entry.modified = ReadNumber(fields[5]);
-        entry.note = UnescapeField(fields[6]);
-        log.entries.push_back(std::move(entry));
+        if (ReadWorkLogLine(line, entry))
+            log.entries.push_back(std::move(entry));
     });
 
     // A log the system wrote is normally in start order already; sorting it

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/work_log.h"
+
+namespace korvane {
+
+// The team file that several members link: the line "KORVANE-TEAM", TAB, "1",
+// then one work-log entry line ("E" and its seven fields) per entry of every
+// member, tombstones included.
+
+// True when the text's first line is the team-file header.
+bool IsTeamFile(std::string_view text);
+
+// The entries of a team file in file order. Only lines ended by LF are read:
+// a file caught half-copied by a sync service gives its complete lines.
+std::vector<WorkLogEntry> ReadTeamFile(std::string_view text);
+
+// The merge rule for two entries with one id: true when `candidate` replaces
+// `held`. The greater `modified` wins, compared to the millisecond the files
+// keep; a NaN `modified` loses to every number. Two versions with the same
+// `modified` are ordered by their content, so every member picks the same
+// one; identical versions keep `held`.
+bool Supersedes(const WorkLogEntry& candidate, const WorkLogEntry& held);
+
+// What merging a team file into a log changes. The merged set holds one entry
+// per id: the winner among the log's and the file's entries with that id.
+struct TeamMerge {
+    // Position in the log -> the file's entry that replaces it.
+    std::vector<std::pair<std::size_t, WorkLogEntry>> replace;
+    // Later log entries whose id an earlier entry already has, by position
+    // (ascending) and id; the first entry with the id takes the winner.
+    std::vector<std::pair<std::size_t, std::string>> drop;
+    // The file's entries whose ids the log lacks, in start order.
+    std::vector<WorkLogEntry> add;
+    // The team file of the merged set.
+    std::string text;
+};
+
+// Merges the file's entries (duplicates allowed) into `log`. The text lists
+// the merged set in start order, ids breaking ties, so members that hold the
+// same entries write the same bytes.
+TeamMerge MergeTeamEntries(const std::vector<WorkLogEntry>& log, std::vector<WorkLogEntry> file);
+
+// Applies a merge to the entries it was made from, or to entries that have
+// changed since only in place or at their end: a position that no longer
+// holds its id is left alone, and a replacement applies only while it still
+// supersedes what the position holds. Added entries go into start order when
+// the entries were in start order before.
+//
+// `room`, when given and holding at least as many entries as the result,
+// receives the result by moves and is swapped with `entries` (then holding
+// the old entries' empty shells): a caller that fills it beforehand adds
+// entries under a lock without allocating there.
+void ApplyTeamMerge(std::vector<WorkLogEntry>& entries, TeamMerge merge,
+                    std::vector<WorkLogEntry>* room = nullptr);
+
+}  // namespace korvane

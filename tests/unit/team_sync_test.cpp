@@ -1,0 +1,463 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "core/format.h"
+#include "core/overlay_snapshot.h"
+#include "core/state_text.h"
+#include "core/team_file.h"
+#include "core/team_sync.h"
+#include "core/timer_core.h"
+#include "core_test_support.h"
+#include "language_scope.h"
+
+namespace fs = std::filesystem;
+
+namespace korvane {
+namespace {
+
+using testing::FakeClock;
+
+std::string Contents(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void Write(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+ino_t Inode(const fs::path& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+WorkLogEntry Entry(const std::string& id, const std::string& user, double start, bool deleted = false)
+{
+    return WorkLogEntry{id, user, start, start + 600, "", deleted, start + 600};
+}
+
+std::string TeamText(const std::vector<WorkLogEntry>& entries)
+{
+    std::string text = "KORVANE-TEAM\t1\n";
+    for (const WorkLogEntry& entry : entries)
+        AppendWorkLogLine(text, entry);
+    return text;
+}
+
+void AddEntries(TimerCore& core, const std::vector<WorkLogEntry>& entries)
+{
+    std::lock_guard<std::mutex> lock(core.mutex);
+    core.workLog.entries.insert(core.workLog.entries.end(), entries.begin(), entries.end());
+    core.changed = true;
+}
+
+// Deletes or restores an entry as the WORK LOG row button does.
+void SetDeleted(TimerCore& core, const std::string& id, bool deleted)
+{
+    const double now = core.clock.SystemSeconds();
+    std::lock_guard<std::mutex> lock(core.mutex);
+    for (WorkLogEntry& entry : core.workLog.entries) {
+        if (entry.id == id) {
+            entry.deleted = deleted;
+            entry.modified = now;
+        }
+    }
+    core.changed = true;
+}
+
+// id -> deleted, for the entries of a log or a file.
+std::map<std::string, bool> Ids(const std::vector<WorkLogEntry>& entries)
+{
+    std::map<std::string, bool> ids;
+    for (const WorkLogEntry& entry : entries)
+        ids[entry.id] = entry.deleted;
+    return ids;
+}
+
+std::map<std::string, bool> LogIds(TimerCore& core)
+{
+    std::lock_guard<std::mutex> lock(core.mutex);
+    return Ids(core.workLog.entries);
+}
+
+std::map<std::string, bool> FileIds(const fs::path& path)
+{
+    return Ids(ReadTeamFile(Contents(path)));
+}
+
+template <typename Field>
+auto Read(TimerCore& core, Field field)
+{
+    std::lock_guard<std::mutex> lock(core.mutex);
+    return core.*field;
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::seconds limit = std::chrono::seconds(15))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+class TeamSyncTest : public ::testing::Test {
+protected:
+    TeamSyncTest()
+        : folder(fs::path(KORVANE_BINARY_DIR) / "test-work" / "team-sync" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name()),
+          team(folder / "Team.korvane")
+    {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+
+    testing::LanguageScope english{testing::English};
+    FakeClock clock;
+    fs::path folder;
+    fs::path team;
+};
+
+TEST_F(TeamSyncTest, CreateWritesTheWholeLogAndLinksIt)
+{
+    TimerCore core(false, clock);
+    AddEntries(core, {Entry("a-1", "Ann", clock.system - 7200), Entry("a-2", "Ann", clock.system - 3600, true)});
+    core.CreateTeamFile(team.string());
+
+    EXPECT_EQ(FileIds(team), (std::map<std::string, bool>{{"a-1", false}, {"a-2", true}}));
+    EXPECT_EQ(Read(core, &TimerCore::teamPath), team.string());
+    EXPECT_STREQ(Read(core, &TimerCore::statusMessage), "TEAM FILE CREATED");
+    EXPECT_EQ(Read(core, &TimerCore::teamStatus), "Synced " + FormatClockTime(clock.system));
+}
+
+TEST_F(TeamSyncTest, CreateThatCannotWriteLinksNothing)
+{
+    fs::create_directories(folder / "a folder.korvane" / "inside");
+    for (const fs::path& path : {folder / "missing" / "Team.korvane", folder / "a folder.korvane"}) {
+        TimerCore core(false, clock);
+        AddEntries(core, {Entry("a-1", "Ann", clock.system - 7200)});
+        core.CreateTeamFile(path.string());
+        EXPECT_STREQ(Read(core, &TimerCore::statusMessage), "COULD NOT CREATE THE FILE") << path;
+        EXPECT_EQ(Read(core, &TimerCore::teamPath), "") << path;
+        EXPECT_EQ(Read(core, &TimerCore::teamStatus), "") << path;
+    }
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+    EXPECT_TRUE(fs::exists(folder / "a folder.korvane" / "inside"));
+}
+
+// CREATE over a team file that others already share (the save dialog lets the
+// user pick it) keeps their entries instead of wiping them.
+TEST_F(TeamSyncTest, CreateOverAnExistingTeamFileKeepsItsEntries)
+{
+    Write(team, TeamText({Entry("b-1", "Bob", clock.system - 9000)}));
+    TimerCore core(false, clock);
+    AddEntries(core, {Entry("a-1", "Ann", clock.system - 7200)});
+    core.CreateTeamFile(team.string());
+    const std::map<std::string, bool> both{{"a-1", false}, {"b-1", false}};
+    EXPECT_EQ(FileIds(team), both);
+    EXPECT_EQ(LogIds(core), both);
+}
+
+TEST_F(TeamSyncTest, JoinRefusesWhatIsNotATeamFile)
+{
+    std::mt19937 random(8);
+    std::string noise(4096, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    struct Case {
+        const char* name;
+        const char* content;  // nullptr: no file
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, ""},
+        {"empty", "", ""},
+        {"random bytes", "", noise},
+        {"work-log text", "", "KORVANE-LOG\t1\nE\tb-1\tBob\t1\t2\t0\t3\t\n"},
+        {"state text", "", "KORVANE-STATE=1\nteam=/x/Team.korvane\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = folder / (std::string(c.name) + ".korvane");
+        const std::string bytes = c.content == nullptr ? "" : std::string(c.content) + c.bytes;
+        if (c.content != nullptr)
+            Write(path, bytes);
+        TimerCore core(false, clock);
+        AddEntries(core, {Entry("a-1", "Ann", clock.system - 7200)});
+        core.JoinTeamFile(path.string());
+        EXPECT_STREQ(Read(core, &TimerCore::statusMessage), "THIS IS NOT A KORVANE TEAM FILE");
+        EXPECT_EQ(Read(core, &TimerCore::teamPath), "");
+        EXPECT_EQ(LogIds(core), (std::map<std::string, bool>{{"a-1", false}}));
+        EXPECT_EQ(fs::exists(path), c.content != nullptr);
+        if (c.content != nullptr) {
+            EXPECT_EQ(Contents(path), bytes);
+        }
+    }
+    TimerCore core(false, clock);
+    core.JoinTeamFile(folder.string());
+    EXPECT_STREQ(Read(core, &TimerCore::statusMessage), "THIS IS NOT A KORVANE TEAM FILE");
+}
+
+TEST_F(TeamSyncTest, JoinMergesBothWaysAndWritesTheUnionBack)
+{
+    WorkLogEntry shared = Entry("s-1", "Bob", clock.system - 9000);
+    Write(team, TeamText({Entry("b-1", "Bob", clock.system - 8000), shared}));
+    TimerCore core(false, clock);
+    shared.note = "older";
+    shared.modified -= 10;
+    AddEntries(core, {shared, Entry("a-1", "Ann", clock.system - 7200)});
+
+    core.JoinTeamFile(team.string());
+    EXPECT_STREQ(Read(core, &TimerCore::statusMessage), "JOINED THE TEAM FILE");
+    EXPECT_EQ(Read(core, &TimerCore::teamPath), team.string());
+    const std::map<std::string, bool> all{{"a-1", false}, {"b-1", false}, {"s-1", false}};
+    EXPECT_EQ(LogIds(core), all);
+    EXPECT_EQ(FileIds(team), all);
+    std::lock_guard<std::mutex> lock(core.mutex);
+    for (const WorkLogEntry& entry : core.workLog.entries)
+        EXPECT_EQ(entry.note, "") << entry.id;  // the file's newer version won
+    // The log stays in start order for the WORK LOG page.
+    EXPECT_EQ(core.workLog.entries.front().id, "s-1");
+    EXPECT_EQ(core.workLog.entries.back().id, "a-1");
+}
+
+TEST_F(TeamSyncTest, PassWritesOnlyWhenTheMergedFileDiffers)
+{
+    TimerCore core(false, clock);
+    AddEntries(core, {Entry("a-1", "Ann", clock.system - 7200)});
+    core.CreateTeamFile(team.string());
+    TeamSyncMemory memory;
+    const ino_t created = Inode(team);
+    ASSERT_EQ(RunTeamPass(core, memory, team.string(), TeamPass::Sync), TeamPassResult::Linked);
+    EXPECT_EQ(Inode(team), created);
+
+    AddEntries(core, {Entry("a-2", "Ann", clock.system - 3600)});
+    ASSERT_EQ(RunTeamPass(core, memory, team.string(), TeamPass::Sync), TeamPassResult::Linked);
+    EXPECT_NE(Inode(team), created);
+    EXPECT_EQ(FileIds(team).count("a-2"), 1u);
+
+    // A pass for a file the core no longer links changes nothing.
+    core.UnlinkTeam();
+    AddEntries(core, {Entry("a-3", "Ann", clock.system - 1800)});
+    EXPECT_EQ(RunTeamPass(core, memory, team.string(), TeamPass::Sync), TeamPassResult::Unlinked);
+    EXPECT_EQ(FileIds(team).count("a-3"), 0u);
+    EXPECT_EQ(Read(core, &TimerCore::teamStatus), "");
+}
+
+// An idle team's file is not read again while it stays as the last pass left
+// it; a sync service that brings a new version keeps its old time, but not
+// its inode and change time.
+TEST_F(TeamSyncTest, NewVersionWithAnOldTimeIsStillRead)
+{
+    TimerCore core(false, clock);
+    AddEntries(core, {Entry("a-1", "Ann", clock.system - 7200)});
+    core.CreateTeamFile(team.string());
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(team, anHourAgo);
+    TeamSyncMemory memory;
+    RunTeamPass(core, memory, team.string(), TeamPass::Sync);
+    RunTeamPass(core, memory, team.string(), TeamPass::Sync);
+
+    const fs::path download = folder / "download";
+    // Of the same size as the file it replaces.
+    Write(download, TeamText({Entry("b-1", "Bob", clock.system - 7200)}));
+    ASSERT_EQ(fs::file_size(download), fs::file_size(team));
+    fs::last_write_time(download, anHourAgo);
+    fs::rename(download, team);
+    RunTeamPass(core, memory, team.string(), TeamPass::Sync);
+    EXPECT_EQ(LogIds(core).count("b-1"), 1u);
+}
+
+TEST_F(TeamSyncTest, FileReplacedBySomethingElseIsNeverOverwritten)
+{
+    for (const std::string& replacement : {std::string("my notes\n"), std::string(), std::string("\x01\xff\n\0x", 5)}) {
+        TimerCore core(false, clock);
+        AddEntries(core, {Entry("a-1", "Ann", clock.system - 7200)});
+        core.CreateTeamFile(team.string());
+        Write(team, replacement);
+        AddEntries(core, {Entry("a-2", "Ann", clock.system - 3600)});
+
+        TeamSyncMemory memory;
+        RunTeamPass(core, memory, team.string(), TeamPass::Sync);
+        EXPECT_EQ(Contents(team), replacement);
+        EXPECT_EQ(Read(core, &TimerCore::teamStatus),
+                  "Cannot write the team file (THIS IS NOT A KORVANE TEAM FILE) - is the folder available?");
+        EXPECT_EQ(LogIds(core).size(), 2u);
+        fs::remove(team);
+    }
+}
+
+// A sync service caught copying the file: its complete lines count, the cut
+// one does not, and the file is written whole again.
+TEST_F(TeamSyncTest, HalfCopiedFileGivesItsCompleteLines)
+{
+    TimerCore core(false, clock);
+    core.CreateTeamFile(team.string());
+    const std::string full = TeamText({Entry("b-1", "Bob", clock.system - 9000), Entry("b-2", "Bob", clock.system - 5000)});
+    Write(team, full.substr(0, full.size() - 20));
+    TeamSyncMemory memory;
+    RunTeamPass(core, memory, team.string(), TeamPass::Sync);
+    EXPECT_EQ(LogIds(core), (std::map<std::string, bool>{{"b-1", false}}));
+    EXPECT_EQ(FileIds(team), (std::map<std::string, bool>{{"b-1", false}}));
+    EXPECT_EQ(Contents(team).back(), '\n');
+}
+
+// Another writer of this machine holds the lock: the pass still takes what
+// the file holds, writes nothing and says why.
+TEST_F(TeamSyncTest, LockHeldByAnotherWriter)
+{
+    TimerCore core(false, clock);
+    core.CreateTeamFile(team.string());
+    const std::string text = TeamText({Entry("b-1", "Bob", clock.system - 9000)});
+    Write(team, text);
+    AddEntries(core, {Entry("a-1", "Ann", clock.system - 7200)});
+
+    const int lock = ::open((folder / ".Team.korvane.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    TeamSyncMemory memory;
+    RunTeamPass(core, memory, team.string(), TeamPass::Sync);
+    ::close(lock);
+
+    EXPECT_EQ(Contents(team), text);
+    EXPECT_EQ(LogIds(core), (std::map<std::string, bool>{{"a-1", false}, {"b-1", false}}));
+    EXPECT_TRUE(StartsWith(Read(core, &TimerCore::teamStatus), "Cannot write the team file ("));
+}
+
+TEST_F(TeamSyncTest, DestroyingACoreEndsItsThreadWhileItWaitsForTheLock)
+{
+    auto core = std::make_unique<TimerCore>(true);
+    core->CreateTeamFile(team.string());
+    const int lock = ::open((folder / ".Team.korvane.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    core->teamSync->Wake();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto start = std::chrono::steady_clock::now();
+    core.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    ::close(lock);
+}
+
+// The shared folder goes away (a network drive unmounted, a sync folder
+// moved) and comes back; entries made meanwhile reach the file.
+TEST_F(TeamSyncTest, FolderDisappearsAndComesBack)
+{
+    const fs::path shared = folder / "shared";
+    const fs::path away = folder / "away";
+    fs::create_directories(shared);
+    const fs::path path = shared / "Team.korvane";
+
+    TimerCore core(true);
+    AddEntries(core, {Entry("a-1", "Ann", 1700000000)});
+    core.CreateTeamFile(path.string());
+    fs::rename(shared, away);
+    AddEntries(core, {Entry("a-2", "Ann", 1700003600)});
+    ASSERT_TRUE(WaitFor([&] { return StartsWith(Read(core, &TimerCore::teamStatus), "Cannot write"); }));
+    EXPECT_EQ(Read(core, &TimerCore::teamStatus),
+              "Cannot write the team file (No such file or directory) - is the folder available?");
+
+    fs::rename(away, shared);
+    ASSERT_TRUE(WaitFor([&] { return FileIds(path).count("a-2") == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return StartsWith(Read(core, &TimerCore::teamStatus), "Synced "); }));
+
+    // Back without the file: it is made again from the log.
+    fs::remove_all(shared);
+    AddEntries(core, {Entry("a-3", "Ann", 1700007200)});
+    ASSERT_TRUE(WaitFor([&] { return StartsWith(Read(core, &TimerCore::teamStatus), "Cannot write"); }));
+    fs::create_directories(shared);
+    ASSERT_TRUE(WaitFor([&] { return FileIds(path).size() == 3; }));
+}
+
+// Two instances, as two members: time, deletions and a RESET reach the other
+// one through the file, and the TEAM page's time per person shows both.
+TEST_F(TeamSyncTest, TwoInstancesShareOneLog)
+{
+    TimerCore ann(true);
+    TimerCore bob(true);
+    ann.SetUserName("Ann");
+    bob.SetUserName("Bob");
+    const double now = RealClock().SystemSeconds();
+    AddEntries(ann, {Entry("a-1", "Ann", now - 7200)});
+    ann.CreateTeamFile(team.string());
+    AddEntries(bob, {Entry("b-1", "Bob", now - 3600)});
+    bob.JoinTeamFile(team.string());
+
+    // Time that the tick adds sets no `changed`; the next pass takes it.
+    {
+        std::lock_guard<std::mutex> lock(ann.mutex);
+        ann.workLog.AddWorkedTime("Ann", 30, now);
+    }
+    ASSERT_TRUE(WaitFor([&] { return LogIds(bob).size() == 3; }));
+    EXPECT_TRUE(WaitFor([&] { return LogIds(ann).size() == 3; }));
+    OverlaySnapshot snapshot;
+    bob.TakeOverlaySnapshot(snapshot);
+    ASSERT_EQ(snapshot.persons.size(), 2u);
+    EXPECT_EQ(snapshot.persons[0].user, "Ann");
+    EXPECT_DOUBLE_EQ(snapshot.persons[0].seconds, 630);
+    EXPECT_EQ(snapshot.persons[1].user, "Bob");
+
+    SetDeleted(bob, "a-1", true);
+    ASSERT_TRUE(WaitFor([&] { return LogIds(ann)["a-1"]; }));
+    SetDeleted(ann, "a-1", false);
+    ASSERT_TRUE(WaitFor([&] { return !LogIds(bob)["a-1"]; }));
+
+    ResetWorkLog(ann);
+    ASSERT_TRUE(WaitFor([&] {
+        const auto ids = LogIds(bob);
+        return ids.size() == 3 && std::all_of(ids.begin(), ids.end(), [](const auto& id) { return id.second; });
+    }));
+    EXPECT_EQ(FileIds(team), LogIds(ann));
+}
+
+TEST_F(TeamSyncTest, UnlinkStopsAndARestoredLinkSyncsAgain)
+{
+    TimerCore core(true);
+    core.CreateTeamFile(team.string());
+    const std::string saved = WriteStateText(core);
+    core.UnlinkTeam();
+
+    TimerCore other(false, clock);
+    AddEntries(other, {Entry("b-1", "Bob", 1700000000)});
+    other.JoinTeamFile(team.string());
+    AddEntries(core, {Entry("a-1", "Ann", 1700003600)});
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    EXPECT_EQ(LogIds(core), (std::map<std::string, bool>{{"a-1", false}}));
+    EXPECT_EQ(FileIds(team), (std::map<std::string, bool>{{"b-1", false}}));
+
+    ReadStateText(core, saved);
+    // The restored log is the one saved before a-1 was added.
+    ASSERT_TRUE(WaitFor([&] { return LogIds(core) == FileIds(team); }));
+    EXPECT_EQ(LogIds(core), (std::map<std::string, bool>{{"b-1", false}}));
+    EXPECT_EQ(Read(core, &TimerCore::teamPath), team.string());
+}
+
+}  // namespace
+}  // namespace korvane
