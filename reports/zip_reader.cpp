@@ -66,6 +66,8 @@ bool Inflate(std::string_view compressed, std::uint32_t size, std::string& out)
     const int result = inflate(&stream, Z_FINISH);
     const bool complete = result == Z_STREAM_END && stream.total_out == size;
     inflateEnd(&stream);
+    if (!complete)
+        out.clear();
     return complete;
 }
 
