@@ -177,6 +177,7 @@ struct SaveResult {
 SaveResult SaveOwnRow(const OwnRowDraft& draft, double now)
 {
     SaveResult result;
+    const AlbumFolderLock folderLock(draft.path);
     const AlbumTableRead read = ReadAlbumTable(draft.path, result.songs);
     if (read != AlbumTableRead::Album && read != AlbumTableRead::Missing)
         return result;
@@ -416,6 +417,7 @@ void TimerCore::LinkAlbumFile(const std::string& path, bool create)
         return;
     AlbumWriter& writer = *albumLink.writer;
     std::lock_guard<std::mutex> fileLock(writer.fileMutex);
+    const AlbumFolderLock folderLock(path);
 
     std::vector<AlbumSong> songs;
     const AlbumTableRead read = ReadAlbumTable(path, songs);

@@ -1,8 +1,11 @@
 #include "core/album_table_file.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "core/atomic_file.h"
@@ -111,6 +114,32 @@ AlbumTableSave SaveAlbumTable(const std::string& path, const AlbumTable& table)
     if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
         return AlbumTableSave::FolderMissing;
     return AlbumTableSave::Failed;
+}
+
+AlbumFolderLock::AlbumFolderLock(const std::string& tablePath)
+{
+    fd_ = ::open(FolderOf(tablePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0)
+        return;
+    // A writer holds the lock for the few milliseconds of one table; one that
+    // hangs (a stalled network drive) is waited for no longer than this.
+    constexpr int kAttempts = 200;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+            return;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::close(fd_);
+    fd_ = -1;
+}
+
+AlbumFolderLock::~AlbumFolderLock()
+{
+    // Closing the descriptor releases the lock.
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 bool AlbumFileStamp::operator==(const AlbumFileStamp& other) const

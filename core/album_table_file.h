@@ -37,6 +37,23 @@ enum class AlbumTableSave {
 // what was written meanwhile.
 AlbumTableSave SaveAlbumTable(const std::string& path, const AlbumTable& table);
 
+// Keeps the other instances on this machine, in this process or another,
+// from reading and replacing the table while this one reads, merges and
+// replaces it: otherwise the later write would carry the earlier one's rows
+// as they were before it. An advisory lock on the table's folder; when the
+// folder cannot be locked (gone, or a file system without locks) the work
+// goes on without it, and the writers' own checks put a lost row back.
+class AlbumFolderLock {
+public:
+    explicit AlbumFolderLock(const std::string& tablePath);
+    ~AlbumFolderLock();
+    AlbumFolderLock(const AlbumFolderLock&) = delete;
+    AlbumFolderLock& operator=(const AlbumFolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 // What tells one version of the file from the next: a replacement by rename
 // brings a new inode, an edit in place a new time or size.
 struct AlbumFileStamp {
