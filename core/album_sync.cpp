@@ -167,7 +167,7 @@ std::string StatusText(AlbumTableSave outcome, double now)
 
 struct SaveResult {
     AlbumTableSave outcome = AlbumTableSave::Failed;
-    bool tableRead = false;           // `songs` holds the table's rows merged with ours
+    bool tableRead = false;  // the table was read: `songs` holds its rows merged with ours
     std::vector<AlbumSong> songs;
 };
 
@@ -182,7 +182,7 @@ SaveResult SaveOwnRow(const OwnRowDraft& draft, double now)
     if (read != AlbumTableRead::Album && read != AlbumTableRead::Missing)
         return result;
     // A table that has gone is written again from the rows known here.
-    result.tableRead = true;
+    result.tableRead = read == AlbumTableRead::Album;
     MergeSongs(result.songs, draft.cached);
     PutOwnRow(result.songs, draft.row);
     AlbumTable table{FileStem(draft.path), now, draft.dateFormat, result.songs};
@@ -345,7 +345,7 @@ void AlbumWriterStep(TimerCore& core)
             return;
         link.ownSong = std::move(draft.row);
         link.ownSongValid = true;
-        if (result.tableRead)
+        if (saved || result.tableRead)
             link.songs = std::move(result.songs);
         link.status = StatusText(result.outcome, now);
         writer.pending = !saved;
