@@ -138,15 +138,18 @@ std::string XmlSafeText(std::string_view text)
     static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(text.size());
+    // Runs of sound characters are copied whole; logs are long.
+    std::size_t sound = 0;
     std::size_t i = 0;
     while (i < text.size()) {
         const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            ++i;
+            continue;
+        }
         std::size_t length = 0;
         std::uint32_t code = 0;
-        if (byte < 0x80) {
-            length = 1;
-            code = byte;
-        } else if (byte >= 0xC2 && byte <= 0xDF) {
+        if (byte >= 0xC2 && byte <= 0xDF) {
             length = 2;
             code = byte & 0x1F;
         } else if (byte >= 0xE0 && byte <= 0xEF) {
@@ -167,19 +170,28 @@ std::string XmlSafeText(std::string_view text)
                       (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF))
             valid = false;
         if (valid) {
-            out.append(text.substr(i, length));
             i += length;
-        } else {
-            out += kReplacement;
-            ++i;
+            continue;
         }
+        out.append(text.substr(sound, i - sound));
+        out += kReplacement;
+        sound = ++i;
     }
+    out.append(text.substr(sound));
     return out;
 }
 
 std::string TextCell(int column, int row, std::string_view text, int style = kPlain)
 {
     return XlsxStyledTextCell(column, row, XmlSafeText(text), style);
+}
+
+std::size_t LogBytes(const AlbumTable& table)
+{
+    std::size_t bytes = 0;
+    for (const AlbumSong& song : table.songs)
+        bytes += song.log.size();
+    return bytes;
 }
 
 std::string DurationCell(int column, int row, double wholeSeconds, int style)
@@ -220,6 +232,8 @@ std::string SummarySheet(const AlbumTable& table)
 std::string WorkLogSheet(const AlbumTable& table)
 {
     std::string xml = WorksheetStart(kWorkLogWidths);
+    // A row of seven cells takes about six times its log line.
+    xml.reserve(LogBytes(table) * 6 + 4096);
     std::string cells;
     int column = 0;
     for (const char* key : {"Song", "Date", "Person", "Start", "End", "Duration", "Comment"})
@@ -261,6 +275,7 @@ std::string FixedText(double value)
 std::string DataSheet(const AlbumTable& table)
 {
     std::string xml = WorksheetStart(kDataWidths);
+    xml.reserve(LogBytes(table) + LogBytes(table) / 4 + table.songs.size() * 512 + 4096);
     xml += XlsxRow(1, XlsxTextCell(0, 1, kMark));
     int row = 2;
     std::string cells;
