@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/album_link.h"
-#include "core/decimal_comma.h"
 #include "core/file_helpers.h"
 #include "core/format.h"
 #include "core/timer_core.h"
 #include "core/work_log.h"
+#include "i18n/language.h"
 #include "i18n/translate.h"
 #include "reports/album_csv.h"
 #include "reports/album_sheet.h"
@@ -510,7 +510,9 @@ std::string TimerCore::AlbumCsvText()
     if (ownValid && !own.id.empty())
         PutOwnRow(songs, own);
     const AlbumTable table{FileStem(path), clock.SystemSeconds(), dateFormat, std::move(songs)};
-    return WriteAlbumCsv(AlbumSummaryRows(table), LanguageUsesDecimalComma());
+    // English writes a decimal point, the other languages a comma, and the
+    // CSV separator follows as in the work-log CSV.
+    return WriteAlbumCsv(AlbumSummaryRows(table), CurrentLanguage() != 0);
 }
 
 }  // namespace korvane

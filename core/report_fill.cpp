@@ -2,10 +2,10 @@
 #include <map>
 #include <vector>
 
-#include "core/decimal_comma.h"
 #include "core/format.h"
 #include "core/report_data.h"
 #include "core/timer_core.h"
+#include "i18n/language.h"
 #include "i18n/translate.h"
 
 namespace korvane {
@@ -14,6 +14,12 @@ namespace {
 // Index into the four currencies of the Currency setting (clamped to 0..3).
 constexpr const char* kIsoCodes[] = {"EUR", "USD", "GBP", "CHF"};
 constexpr const char* kSigns[] = {"\xE2\x82\xAC", "$", "\xC2\xA3", "CHF"};
+
+// English writes a decimal point; German, Spanish, French and Italian a comma.
+bool LanguageUsesDecimalComma()
+{
+    return CurrentLanguage() != 0;
+}
 
 // What the record needs from the core, copied under its lock so that the
 // formatting of a long log does not hold up the worker's tick.
