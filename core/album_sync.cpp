@@ -185,8 +185,9 @@ SaveResult SaveOwnRow(const OwnRowDraft& draft, double now)
     result.tableRead = read == AlbumTableRead::Album;
     MergeSongs(result.songs, draft.cached);
     PutOwnRow(result.songs, draft.row);
-    AlbumTable table{FileStem(draft.path), now, draft.dateFormat, result.songs};
+    AlbumTable table{FileStem(draft.path), now, draft.dateFormat, std::move(result.songs)};
     result.outcome = SaveAlbumTable(draft.path, table);
+    result.songs = std::move(table.songs);
     return result;
 }
 
