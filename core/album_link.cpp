@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/album_sync.h"
 #include "core/number_text.h"
 #include "core/project_name.h"
 #include "core/text_escape.h"
@@ -36,10 +37,11 @@ std::string_view NextLine(std::string_view text, std::size_t& pos)
 
 }  // namespace
 
+AlbumLink::AlbumLink() : writer(std::make_unique<AlbumWriter>()) {}
+
 AlbumLink::~AlbumLink()
 {
-    if (writerThread.joinable())
-        writerThread.join();
+    StopAlbumWriter(*this);
 }
 
 std::string WriteAlbum(const std::vector<AlbumSong>& songs)
@@ -125,6 +127,7 @@ void ReadAlbumLink(AlbumLink& link, const std::string& text)
     link.status.clear();
     link.songs.clear();
     link.ownSongValid = false;
+    ResetAlbumWriter(link);
     if (text.compare(0, LinkHeader.size(), LinkHeader) != 0) {
         link.linkId.clear();
         return;
@@ -165,6 +168,8 @@ void UnlinkAlbum(TimerCore& core)
         core.albumLink.status.clear();
         core.albumLink.songs.clear();
         core.albumLink.ownSongValid = false;
+        // The writer finishes what it has begun and ends.
+        ResetAlbumWriter(core.albumLink);
     }
     core.ShowStatus("UNLINKED - THE SONG STAYS IN THE TABLE");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -7,6 +8,7 @@
 
 namespace korvane {
 
+struct AlbumWriter;
 struct TimerCore;
 
 // One row of an album table: one song's project, keyed by its link id.
@@ -22,7 +24,7 @@ struct AlbumSong {
 // This project's side of an album table. Taken after the TimerCore mutex
 // when both are held.
 struct AlbumLink {
-    AlbumLink() = default;
+    AlbumLink();
     AlbumLink(const AlbumLink&) = delete;
     AlbumLink& operator=(const AlbumLink&) = delete;
     ~AlbumLink();
@@ -36,6 +38,8 @@ struct AlbumLink {
     AlbumSong ownSong;
     bool ownSongValid = false;
     std::thread writerThread;
+    // What the writer thread keeps between its steps (core/album_sync.h).
+    std::unique_ptr<AlbumWriter> writer;
 };
 
 std::string WriteAlbum(const std::vector<AlbumSong>& songs);

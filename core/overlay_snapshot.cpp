@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "core/album_sync.h"
 #include "core/album_view.h"
 #include "core/file_helpers.h"
 #include "core/timer_core.h"
@@ -61,6 +62,9 @@ void TimerCore::TakeOverlaySnapshot(OverlaySnapshot& snapshot)
     snapshot.dateFormat = static_cast<std::int32_t>(settings[DateFormat]);
     snapshot.statusMessage = statusMessage;
 
+    // The album another instance of this module linked last is offered here.
+    if (std::string offered = OfferedAlbumFor(workLog.instanceId); !offered.empty())
+        offeredAlbumPath = std::move(offered);
     AlbumView album = BuildAlbumView(albumLink, projectName, offeredAlbumPath);
     snapshot.albumName = std::move(album.albumName);
     snapshot.albumFolder = std::move(album.albumFolder);

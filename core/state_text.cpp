@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/album_link.h"
+#include "core/album_sync.h"
 #include "core/number_text.h"
 #include "core/team_sync.h"
 #include "core/text_lines.h"
@@ -121,6 +122,7 @@ void ReadStateText(TimerCore& core, const std::string& text)
 
     ReadAlbumLink(core.albumLink, albumText);
     core.albumWriteStamp = -1;
+    AlbumRestored(core);
     if (logSeen)
         ReadWorkLog(core.workLog, logText);
     core.pendingSeconds = 0;

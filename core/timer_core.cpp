@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <unordered_set>
 
+#include "core/album_sync.h"
 #include "core/file_helpers.h"
 #include "core/instance_registry.h"
 #include "core/number_text.h"
@@ -47,8 +48,10 @@ TimerCore::TimerCore(bool live, const Clock& clock) : live(live), clock(clock)
 
 TimerCore::~TimerCore()
 {
-    // The sync thread uses every other field.
+    // The sync thread and the album writer use every other field; both end
+    // before any of them.
     teamSync.reset();
+    StopAlbumWriter(albumLink);
     RemoveFromRegistry(*this);
 }
 
@@ -177,12 +180,6 @@ void TimerCore::UnlinkTeam()
     }
     ShowStatus("UNLINKED - THE LOG STAYS AS IT IS");
 }
-
-void TimerCore::LinkAlbumFile(const std::string&, bool) {}
-
-void TimerCore::AddToAlbum() {}
-
-std::string TimerCore::AlbumCsvText() { return {}; }
 
 void TimerCore::SetLogoFile(const std::string& path)
 {

@@ -108,8 +108,10 @@ TEST_F(StateTextTest, RoundTripRestoresTheWholeRecordWithTheTimerOff)
     core.albumLink.songs.push_back({"0123456789abcdef", "Song 1", 5, 60, 7, "KORVANE-LOG\t1\n"});
     const std::string text = WriteStateText(core);
 
+    // Not live: a live core's album writer would take the restored song at
+    // once, while this test reads the fields without the locks.
     FakeClock otherClock;
-    TimerCore restored(true, otherClock);
+    TimerCore restored(false, otherClock);
     ReadStateText(restored, text);
     for (int i = 0; i < SettingCount; ++i)
         EXPECT_EQ(restored.settings[i], i == Running ? 0 : core.settings[i]) << SettingsTable[i].key;

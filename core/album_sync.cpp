@@ -1,0 +1,519 @@
+#include "core/album_sync.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "core/album_link.h"
+#include "core/file_helpers.h"
+#include "core/format.h"
+#include "core/timer_core.h"
+#include "core/work_log.h"
+#include "i18n/language.h"
+#include "i18n/translate.h"
+#include "reports/album_csv.h"
+#include "reports/album_sheet.h"
+
+namespace korvane {
+namespace {
+
+// How often the writer thread looks at the song and the table.
+constexpr std::chrono::milliseconds kPollInterval{1000};
+// A row read back from the table carries `updated` with three decimals.
+constexpr double kUpdatedTolerance = 0.0005;
+
+// A hash of everything this song's row is made of, so that the writer can
+// tell a change without writing the whole log out every second.
+class Fingerprint {
+public:
+    void Add(std::string_view text)
+    {
+        Mix(std::hash<std::string_view>{}(text));
+        Mix(text.size());
+    }
+    void Add(double value)
+    {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        Mix(bits);
+    }
+    std::uint64_t Value() const { return value_; }
+
+private:
+    void Mix(std::uint64_t part)
+    {
+        value_ ^= part + 0x9E3779B97F4A7C15ull + (value_ << 6) + (value_ >> 2);
+    }
+    std::uint64_t value_ = 0;
+};
+
+// This song's row as it stands, without the log text, which is written out
+// from `log` after the locks are released.
+struct OwnRowDraft {
+    std::string path;
+    std::uint64_t generation = 0;
+    std::uint64_t fingerprint = 0;
+    AlbumSong row;
+    WorkLog log;
+    int dateFormat = 0;
+    std::vector<AlbumSong> cached;
+    AlbumFileStamp seen;
+    std::string instanceId;
+};
+
+double Milliseconds(double unixSeconds)
+{
+    return std::round(unixSeconds * 1000.0) / 1000.0;
+}
+
+// Both mutexes are held: the core's, then the link's.
+std::string SongTitleOf(const TimerCore& core)
+{
+    return core.albumLink.songTitle.empty() ? core.projectName : core.albumLink.songTitle;
+}
+
+// Both mutexes are held.
+std::uint64_t SongFingerprint(const TimerCore& core, const std::string& title)
+{
+    Fingerprint print;
+    print.Add(title);
+    print.Add(core.baseSeconds);
+    for (const WorkLogEntry& entry : core.workLog.entries) {
+        print.Add(entry.id);
+        print.Add(entry.user);
+        print.Add(entry.start);
+        print.Add(entry.end);
+        print.Add(entry.note);
+        print.Add(entry.deleted ? 1.0 : 0.0);
+        print.Add(entry.modified);
+    }
+    return print.Value();
+}
+
+// Both mutexes are held. `updated` is left to the caller.
+OwnRowDraft DraftOwnRow(const TimerCore& core)
+{
+    const AlbumLink& link = core.albumLink;
+    OwnRowDraft draft;
+    draft.path = link.albumPath;
+    draft.generation = link.writer->generation;
+    const std::string title = SongTitleOf(core);
+    draft.fingerprint = SongFingerprint(core, title);
+    draft.row.id = link.linkId;
+    draft.row.title = title;
+    draft.row.base = core.baseSeconds;
+    draft.row.extra = link.writer->extra;
+    draft.log.entries = core.workLog.entries;
+    draft.dateFormat = static_cast<int>(core.settings[DateFormat]);
+    draft.cached = link.songs;
+    draft.seen = link.writer->seen;
+    draft.instanceId = core.workLog.instanceId;
+    return draft;
+}
+
+AlbumSong* FindSong(std::vector<AlbumSong>& songs, const std::string& id)
+{
+    for (AlbumSong& song : songs) {
+        if (song.id == id)
+            return &song;
+    }
+    return nullptr;
+}
+
+// Rows merge by id and the later change wins, as the album text merges them;
+// rows that only `from` knows are added, so none is ever lost.
+void MergeSongs(std::vector<AlbumSong>& into, const std::vector<AlbumSong>& from)
+{
+    for (const AlbumSong& song : from) {
+        AlbumSong* kept = FindSong(into, song.id);
+        if (kept == nullptr)
+            into.push_back(song);
+        else if (song.updated > kept->updated)
+            *kept = song;
+    }
+}
+
+// This song's own row goes in whatever the table holds for it.
+void PutOwnRow(std::vector<AlbumSong>& songs, const AlbumSong& own)
+{
+    if (AlbumSong* kept = FindSong(songs, own.id))
+        *kept = own;
+    else
+        songs.push_back(own);
+}
+
+std::string SavedText(double now)
+{
+    std::string text = Translate("Saved %s");
+    const std::size_t slot = text.find("%s");
+    if (slot != std::string::npos)
+        text.replace(slot, 2, FormatClockTime(now));
+    return text;
+}
+
+std::string StatusText(AlbumTableSave outcome, double now)
+{
+    switch (outcome) {
+    case AlbumTableSave::Saved: return SavedText(now);
+    case AlbumTableSave::FolderMissing: return Translate("Album folder not found - is it available?");
+    case AlbumTableSave::OpenInSpreadsheet: return Translate("Table open in Excel? Trying again shortly.");
+    case AlbumTableSave::Failed: break;
+    }
+    return Translate("Could not save the album - trying again shortly.");
+}
+
+struct SaveResult {
+    AlbumTableSave outcome = AlbumTableSave::Failed;
+    bool tableRead = false;  // the table was read: `songs` holds its rows merged with ours
+    std::vector<AlbumSong> songs;
+};
+
+// Reads the table, merges what this instance knows into it, puts the own row
+// in and replaces the file. A file that is not one of our tables, or that
+// cannot be read, is never written over: the rows in it would be lost.
+SaveResult SaveOwnRow(const OwnRowDraft& draft, double now)
+{
+    SaveResult result;
+    const AlbumFolderLock folderLock(draft.path);
+    const AlbumTableRead read = ReadAlbumTable(draft.path, result.songs);
+    if (read != AlbumTableRead::Album && read != AlbumTableRead::Missing)
+        return result;
+    // A table that has gone is written again from the rows known here.
+    result.tableRead = read == AlbumTableRead::Album;
+    MergeSongs(result.songs, draft.cached);
+    PutOwnRow(result.songs, draft.row);
+    AlbumTable table{FileStem(draft.path), now, draft.dateFormat, std::move(result.songs)};
+    result.outcome = SaveAlbumTable(draft.path, table);
+    result.songs = std::move(table.songs);
+    return result;
+}
+
+// The writer thread's loop: a step, then a wait of about a second unless
+// poked, until the album is unlinked or the link is destroyed.
+void RunAlbumWriter(TimerCore& core)
+{
+    AlbumLink& link = core.albumLink;
+    AlbumWriter& writer = *link.writer;
+    std::unique_lock<std::mutex> lock(link.mutex);
+    while (!writer.stop && !link.albumPath.empty()) {
+        writer.poked = false;
+        lock.unlock();
+        AlbumWriterStep(core);
+        lock.lock();
+        writer.wake.wait_for(lock, kPollInterval, [&writer] { return writer.stop || writer.poked; });
+    }
+    writer.running = false;
+}
+
+struct LinkedAlbum {
+    std::string instanceId;
+    std::string path;
+};
+
+// The albums that instances of this loaded module linked, the latest last;
+// one entry per instance.
+struct LinkedAlbums {
+    std::mutex mutex;
+    std::vector<LinkedAlbum> entries;
+};
+
+LinkedAlbums& Linked()
+{
+    static LinkedAlbums linked;
+    return linked;
+}
+
+void RememberLinkedAlbum(const std::string& instanceId, const std::string& path)
+{
+    constexpr std::size_t kKept = 16;
+    LinkedAlbums& linked = Linked();
+    std::lock_guard<std::mutex> lock(linked.mutex);
+    for (auto it = linked.entries.begin(); it != linked.entries.end(); ++it) {
+        if (it->instanceId == instanceId) {
+            linked.entries.erase(it);
+            break;
+        }
+    }
+    if (linked.entries.size() == kKept)
+        linked.entries.erase(linked.entries.begin());
+    linked.entries.push_back({instanceId, path});
+}
+
+}  // namespace
+
+void StartAlbumWriter(TimerCore& core)
+{
+    if (!core.live)
+        return;
+    AlbumLink& link = core.albumLink;
+    AlbumWriter& writer = *link.writer;
+    std::lock_guard<std::mutex> lock(link.mutex);
+    if (writer.stop || link.albumPath.empty())
+        return;
+    if (writer.running) {
+        writer.poked = true;
+        writer.wake.notify_all();
+        return;
+    }
+    // A thread that left its loop has released the mutex for good; joining
+    // it here cannot wait on anything.
+    if (link.writerThread.joinable())
+        link.writerThread.join();
+    writer.running = true;
+    link.writerThread = std::thread(RunAlbumWriter, std::ref(core));
+}
+
+void StopAlbumWriter(AlbumLink& link)
+{
+    if (!link.writer)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(link.mutex);
+        link.writer->stop = true;
+    }
+    link.writer->wake.notify_all();
+    if (link.writerThread.joinable())
+        link.writerThread.join();
+}
+
+void ResetAlbumWriter(AlbumLink& link)
+{
+    AlbumWriter& writer = *link.writer;
+    writer.generation++;
+    writer.fingerprint = 0;
+    writer.taken = false;
+    writer.changed = 0;
+    writer.pending = false;
+    writer.nextAttempt = 0;
+    writer.extra = 0;
+    writer.seen = AlbumFileStamp{};
+    writer.poked = true;
+    writer.wake.notify_all();
+}
+
+void AlbumWriterStep(TimerCore& core)
+{
+    AlbumLink& link = core.albumLink;
+    AlbumWriter& writer = *link.writer;
+    std::lock_guard<std::mutex> fileLock(writer.fileMutex);
+    const double steadyNow = core.clock.SteadySeconds();
+    const double now = core.clock.SystemSeconds();
+
+    OwnRowDraft draft;
+    bool due = false;
+    {
+        std::lock_guard<std::mutex> coreLock(core.mutex);
+        std::lock_guard<std::mutex> linkLock(link.mutex);
+        if (link.albumPath.empty())
+            return;
+        const std::string title = SongTitleOf(core);
+        const std::uint64_t fingerprint = SongFingerprint(core, title);
+        const bool restamped = core.albumWriteStamp < 0;
+        if (restamped || !writer.taken || fingerprint != writer.fingerprint) {
+            writer.fingerprint = fingerprint;
+            writer.taken = true;
+            writer.changed = Milliseconds(now);
+            writer.pending = true;
+            // A title change or a restore goes out at once; logged time
+            // waits for the interval.
+            if (restamped)
+                writer.nextAttempt = steadyNow;
+        }
+        due = writer.pending && steadyNow >= writer.nextAttempt;
+        if (due) {
+            draft = DraftOwnRow(core);
+            draft.row.updated = writer.changed;
+            core.albumWriteStamp = now;
+        } else {
+            draft.path = link.albumPath;
+            draft.generation = writer.generation;
+            draft.seen = writer.seen;
+            draft.row.id = link.linkId;
+            draft.row.updated = link.ownSongValid ? link.ownSong.updated : 0;
+            draft.cached = link.songs;
+        }
+    }
+
+    if (due) {
+        draft.row.log = WriteWorkLog(draft.log);
+        SaveResult result = SaveOwnRow(draft, now);
+        const bool saved = result.outcome == AlbumTableSave::Saved;
+        std::lock_guard<std::mutex> linkLock(link.mutex);
+        if (writer.generation != draft.generation)
+            return;
+        link.ownSong = std::move(draft.row);
+        link.ownSongValid = true;
+        if (saved || result.tableRead)
+            link.songs = std::move(result.songs);
+        link.status = StatusText(result.outcome, now);
+        writer.pending = !saved;
+        writer.nextAttempt = steadyNow + (saved ? AlbumWriteInterval : AlbumRetryInterval);
+        // The next step reads the table back: another instance may have
+        // replaced it between our read and our rename.
+        writer.seen = AlbumFileStamp{};
+        return;
+    }
+
+    const AlbumFileStamp stamp = StampAlbumFile(draft.path);
+    if (stamp == draft.seen)
+        return;
+    std::vector<AlbumSong> songs;
+    const AlbumTableRead read = ReadAlbumTable(draft.path, songs);
+    std::lock_guard<std::mutex> linkLock(link.mutex);
+    if (writer.generation != draft.generation)
+        return;
+    writer.seen = stamp;
+    if (read == AlbumTableRead::Missing) {
+        // Gone: written again from the rows known here at the next step.
+        writer.pending = true;
+        return;
+    }
+    if (read != AlbumTableRead::Album)
+        return;
+    const AlbumSong* own = FindSong(songs, draft.row.id);
+    if (own != nullptr)
+        writer.extra = own->extra;
+    // Another instance wrote over our latest row (it read the table before
+    // our write reached it): ours goes in again.
+    if (link.ownSongValid && (own == nullptr || own->updated + kUpdatedTolerance < draft.row.updated)) {
+        writer.pending = true;
+        writer.nextAttempt = steadyNow;
+    }
+    MergeSongs(songs, draft.cached);
+    link.songs = std::move(songs);
+}
+
+void AlbumRestored(TimerCore& core)
+{
+    if (!core.live)
+        return;
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(core.albumLink.mutex);
+        path = core.albumLink.albumPath;
+    }
+    if (path.empty())
+        return;
+    RememberLinkedAlbum(core.workLog.instanceId, path);
+    StartAlbumWriter(core);
+}
+
+std::string OfferedAlbumFor(const std::string& instanceId)
+{
+    LinkedAlbums& linked = Linked();
+    std::lock_guard<std::mutex> lock(linked.mutex);
+    for (auto it = linked.entries.rbegin(); it != linked.entries.rend(); ++it) {
+        if (it->instanceId != instanceId)
+            return it->path;
+    }
+    return {};
+}
+
+void TimerCore::LinkAlbumFile(const std::string& path, bool create)
+{
+    if (path.empty())
+        return;
+    AlbumWriter& writer = *albumLink.writer;
+    std::lock_guard<std::mutex> fileLock(writer.fileMutex);
+    const AlbumFolderLock folderLock(path);
+
+    std::vector<AlbumSong> songs;
+    const AlbumTableRead read = ReadAlbumTable(path, songs);
+    if (!create && read != AlbumTableRead::Album) {
+        ShowStatus(read == AlbumTableRead::NotKorvane ? "THIS TABLE WAS NOT MADE BY KORVANE" : "ALBUM NOT FOUND");
+        return;
+    }
+    // A new table takes the place of whatever else the user chose to
+    // overwrite, but an album of ours keeps its songs: this one joins them.
+    const bool joined = read == AlbumTableRead::Album;
+    if (!joined)
+        songs.clear();
+
+    const double steadyNow = clock.SteadySeconds();
+    const double now = clock.SystemSeconds();
+    OwnRowDraft draft;
+    {
+        std::lock_guard<std::mutex> coreLock(mutex);
+        std::lock_guard<std::mutex> linkLock(albumLink.mutex);
+        if (albumLink.linkId.empty())
+            albumLink.linkId = NewLinkId();
+        draft = DraftOwnRow(*this);
+    }
+    draft.path = path;
+    draft.row.updated = Milliseconds(now);
+    draft.row.extra = 0;
+    if (const AlbumSong* kept = FindSong(songs, draft.row.id))
+        draft.row.extra = kept->extra;
+    draft.row.log = WriteWorkLog(draft.log);
+    PutOwnRow(songs, draft.row);
+    const AlbumTableSave outcome = SaveAlbumTable(path, AlbumTable{FileStem(path), now, draft.dateFormat, songs});
+    const bool saved = outcome == AlbumTableSave::Saved;
+    if (!joined && !saved) {
+        ShowStatus("COULD NOT CREATE THE FILE");
+        return;
+    }
+
+    {
+        std::lock_guard<std::mutex> coreLock(mutex);
+        std::lock_guard<std::mutex> linkLock(albumLink.mutex);
+        albumLink.albumPath = path;
+        albumLink.status = StatusText(outcome, now);
+        albumLink.songs = std::move(songs);
+        albumLink.ownSong = draft.row;
+        albumLink.ownSongValid = true;
+        ResetAlbumWriter(albumLink);
+        writer.fingerprint = draft.fingerprint;
+        writer.taken = true;
+        writer.changed = draft.row.updated;
+        writer.pending = !saved;
+        writer.nextAttempt = steadyNow + (saved ? AlbumWriteInterval : AlbumRetryInterval);
+        writer.extra = draft.row.extra;
+        albumWriteStamp = now;
+    }
+    RememberLinkedAlbum(draft.instanceId, path);
+    StartAlbumWriter(*this);
+    ShowStatus(joined ? "ADDED TO THE ALBUM" : "ALBUM CREATED");
+}
+
+void TimerCore::AddToAlbum()
+{
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        path = offeredAlbumPath;
+    }
+    if (!path.empty())
+        LinkAlbumFile(path, false);
+}
+
+std::string TimerCore::AlbumCsvText()
+{
+    AlbumSong own;
+    bool ownValid = false;
+    std::string path;
+    int dateFormat = 0;
+    {
+        std::lock_guard<std::mutex> coreLock(mutex);
+        std::lock_guard<std::mutex> linkLock(albumLink.mutex);
+        path = albumLink.albumPath;
+        own = albumLink.ownSong;
+        ownValid = albumLink.ownSongValid;
+        dateFormat = static_cast<int>(settings[DateFormat]);
+    }
+    std::vector<AlbumSong> songs;
+    if (path.empty() || ReadAlbumTable(path, songs) != AlbumTableRead::Album)
+        return {};
+    // This song as the ALBUM page shows it, even when its latest row has not
+    // reached the table yet.
+    if (ownValid && !own.id.empty())
+        PutOwnRow(songs, own);
+    const AlbumTable table{FileStem(path), clock.SystemSeconds(), dateFormat, std::move(songs)};
+    // English writes a decimal point, the other languages a comma, and the
+    // CSV separator follows as in the work-log CSV.
+    return WriteAlbumCsv(AlbumSummaryRows(table), CurrentLanguage() != 0);
+}
+
+}  // namespace korvane

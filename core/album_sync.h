@@ -1,0 +1,70 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "core/album_table_file.h"
+
+namespace korvane {
+
+struct AlbumLink;
+struct TimerCore;
+
+// Seconds of the steady clock between two writes of new logged time, and
+// before another try after a failed write.
+constexpr double AlbumWriteInterval = 5.0;
+constexpr double AlbumRetryInterval = 3.0;
+
+// The background writer's side of an AlbumLink. Every field but `fileMutex`
+// is guarded by the link's mutex.
+struct AlbumWriter {
+    // Held by whoever reads, merges and writes the table, so that two writes
+    // of one instance never cross; taken before the TimerCore mutex.
+    std::mutex fileMutex;
+    std::condition_variable wake;
+    bool running = false;  // the thread is in its loop
+    bool stop = false;     // set once, on destruction
+    bool poked = false;    // run the next step without waiting
+    // Changes with every link, unlink and restore: a step that began under
+    // another generation drops its results.
+    std::uint64_t generation = 0;
+
+    // This song as the writer last took it.
+    std::uint64_t fingerprint = 0;
+    bool taken = false;
+    double changed = 0;      // Unix seconds of the song's last change, its row's `updated`
+    bool pending = false;    // the song's row has yet to reach the table
+    double nextAttempt = 0;  // steady seconds before which no write starts
+    double extra = 0;        // the third number of the song's row, kept as the table has it
+    AlbumFileStamp seen;     // the table as last read
+};
+
+// Starts the writer thread of a live core with a linked album, or wakes it
+// when it runs. Description-only cores never write.
+void StartAlbumWriter(TimerCore& core);
+
+// Stops the writer thread and waits for it: destruction.
+void StopAlbumWriter(AlbumLink& link);
+
+// A new link, an unlink or a restore: the writer forgets what it took of the
+// song and runs its next step at once. The caller holds the link's mutex.
+void ResetAlbumWriter(AlbumLink& link);
+
+// One step of the writer: takes this song's row when it changed (new logged
+// time at most every AlbumWriteInterval; at once after a title change or a
+// restore), reads the table, merges the rows, puts this song's row in and
+// replaces the file; otherwise re-reads the table when somebody else changed
+// it. The writer thread runs it about once a second; tests call it directly.
+void AlbumWriterStep(TimerCore& core);
+
+// Called by the state restore with the TimerCore mutex held: a restored
+// album is offered to the other instances and its writer starts.
+void AlbumRestored(TimerCore& core);
+
+// The album that another instance of this loaded module linked last (empty
+// when there is none): the ALBUM page offers it as "ADD TO".
+std::string OfferedAlbumFor(const std::string& instanceId);
+
+}  // namespace korvane

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/album_link.h"
+
+namespace korvane {
+
+struct AlbumTable;
+
+// Album tables larger than this are not read: a table of a few hundred songs
+// with long logs stays far below it.
+constexpr std::uint64_t MaxAlbumTableBytes = 64u << 20;
+
+enum class AlbumTableRead {
+    Album,       // one of ours; the songs are read
+    Missing,     // no file at the path, or its folder is gone
+    NotKorvane,  // a file, but not a table this system made
+    Unreadable,  // the file exists but could not be read
+};
+
+AlbumTableRead ReadAlbumTable(const std::string& path, std::vector<AlbumSong>& songs);
+
+enum class AlbumTableSave {
+    Saved,
+    FolderMissing,
+    OpenInSpreadsheet,  // a spreadsheet program's lock file lies beside it
+    Failed,
+};
+
+// Replaces the file at `path` with the table atomically (temporary file in
+// the same folder, flushed, renamed over it), so that a reader sees either
+// the old table or the new one, never a part. Nothing is written while a
+// spreadsheet program has the file open: its next save would silently drop
+// what was written meanwhile.
+AlbumTableSave SaveAlbumTable(const std::string& path, const AlbumTable& table);
+
+// Keeps the other instances on this machine, in this process or another,
+// from reading and replacing the table while this one reads, merges and
+// replaces it: otherwise the later write would carry the earlier one's rows
+// as they were before it. An advisory lock on the table's folder; when the
+// folder cannot be locked (gone, or a file system without locks) the work
+// goes on without it, and the writers' own checks put a lost row back.
+class AlbumFolderLock {
+public:
+    explicit AlbumFolderLock(const std::string& tablePath);
+    ~AlbumFolderLock();
+    AlbumFolderLock(const AlbumFolderLock&) = delete;
+    AlbumFolderLock& operator=(const AlbumFolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// What tells one version of the file from the next: a replacement by rename
+// brings a new inode, an edit in place a new time or size.
+struct AlbumFileStamp {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+
+    bool operator==(const AlbumFileStamp& other) const;
+    bool operator!=(const AlbumFileStamp& other) const { return !(*this == other); }
+};
+
+AlbumFileStamp StampAlbumFile(const std::string& path);
+
+}  // namespace korvane

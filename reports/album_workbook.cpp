@@ -1,0 +1,397 @@
+#include "reports/album_workbook.h"
+
+#include <cmath>
+
+#include "core/format.h"
+#include "core/number_text.h"
+#include "core/text_escape.h"
+#include "core/work_log.h"
+#include "i18n/translate.h"
+#include "reports/xlsx_reader.h"
+#include "reports/xlsx_workbook.h"
+#include "reports/zip_writer.h"
+
+namespace korvane {
+namespace {
+
+#define KORVANE_XML_DECLARATION "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+#define KORVANE_OOXML "http://schemas.openxmlformats.org"
+#define KORVANE_SHEET_TYPE "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"
+#define KORVANE_RELATIONSHIP KORVANE_OOXML "/officeDocument/2006/relationships"
+
+constexpr std::string_view kDataSheet = "korvane";
+constexpr std::string_view kMark = "KORVANE-ALBUM 1";
+constexpr std::string_view kMarkPrefix = "KORVANE-ALBUM ";
+constexpr std::string_view kSongRow = "S";
+constexpr std::string_view kMoreLogRow = "+";
+// Spreadsheet programs hold at most 32,767 characters in a cell; a song's
+// log is cut into pieces below that, at character boundaries, one piece per
+// row.
+constexpr std::size_t kMaxCellBytes = 32000;
+
+constexpr std::string_view kContentTypes =
+    KORVANE_XML_DECLARATION
+    "<Types xmlns=\"" KORVANE_OOXML "/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Override PartName=\"/xl/workbook.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+    "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" KORVANE_SHEET_TYPE "\"/>"
+    "<Override PartName=\"/xl/worksheets/sheet2.xml\" ContentType=\"" KORVANE_SHEET_TYPE "\"/>"
+    "<Override PartName=\"/xl/worksheets/sheet3.xml\" ContentType=\"" KORVANE_SHEET_TYPE "\"/>"
+    "<Override PartName=\"/xl/styles.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+    "</Types>";
+
+constexpr std::string_view kPackageRels =
+    KORVANE_XML_DECLARATION
+    "<Relationships xmlns=\"" KORVANE_OOXML "/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"" KORVANE_RELATIONSHIP "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+    "</Relationships>";
+
+constexpr std::string_view kWorkbookRels =
+    KORVANE_XML_DECLARATION
+    "<Relationships xmlns=\"" KORVANE_OOXML "/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"" KORVANE_RELATIONSHIP "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+    "<Relationship Id=\"rId2\" Type=\"" KORVANE_RELATIONSHIP "/worksheet\" Target=\"worksheets/sheet2.xml\"/>"
+    "<Relationship Id=\"rId3\" Type=\"" KORVANE_RELATIONSHIP "/worksheet\" Target=\"worksheets/sheet3.xml\"/>"
+    "<Relationship Id=\"rId4\" Type=\"" KORVANE_RELATIONSHIP "/styles\" Target=\"styles.xml\"/>"
+    "</Relationships>";
+
+constexpr std::string_view kWorksheetStart =
+    KORVANE_XML_DECLARATION "<worksheet xmlns=\"" KORVANE_OOXML "/spreadsheetml/2006/main\"><cols>";
+constexpr std::string_view kWorksheetEnd = "</sheetData></worksheet>";
+
+// Durations are fractions of a day shown as elapsed hours, so that a
+// spreadsheet can add them up: number format 164, "[hh]:mm:ss".
+constexpr std::string_view kStyles =
+    KORVANE_XML_DECLARATION
+    "<styleSheet xmlns=\"" KORVANE_OOXML "/spreadsheetml/2006/main\">"
+    "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"[hh]:mm:ss\"/></numFmts>"
+    "<fonts count=\"2\">"
+    "<font><sz val=\"11\"/><name val=\"Calibri\"/></font>"
+    "<font><b/><sz val=\"11\"/><name val=\"Calibri\"/></font>"
+    "</fonts>"
+    "<fills count=\"2\">"
+    "<fill><patternFill patternType=\"none\"/></fill>"
+    "<fill><patternFill patternType=\"gray125\"/></fill>"
+    "</fills>"
+    "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+    "<cellXfs count=\"4\">"
+    "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+    "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
+    "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+    "<xf numFmtId=\"164\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\" "
+    "applyFont=\"1\"/>"
+    "</cellXfs>"
+    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+    "</styleSheet>";
+
+constexpr int kPlain = 0;
+constexpr int kBold = 1;
+constexpr int kDuration = 2;
+constexpr int kBoldDuration = 3;
+
+// Column widths in characters, from column A.
+constexpr int kSummaryWidths[] = {36, 14, 8, 13, 13, 18};
+constexpr int kWorkLogWidths[] = {30, 12, 16, 8, 8, 11, 40};
+constexpr int kDataWidths[] = {4, 18, 24, 16, 12, 12, 60};
+
+std::string WorkbookXml(std::string_view summaryName)
+{
+    std::string xml = KORVANE_XML_DECLARATION
+        "<workbook xmlns=\"" KORVANE_OOXML "/spreadsheetml/2006/main\" xmlns:r=\"" KORVANE_RELATIONSHIP "\">"
+        "<sheets><sheet name=\"";
+    xml += summaryName;
+    xml += "\" sheetId=\"1\" r:id=\"rId1\"/>"
+           "<sheet name=\"Work log\" sheetId=\"2\" r:id=\"rId2\"/>"
+           "<sheet name=\"";
+    xml += kDataSheet;
+    xml += "\" sheetId=\"3\" state=\"hidden\" r:id=\"rId3\"/></sheets></workbook>";
+    return xml;
+}
+
+#undef KORVANE_XML_DECLARATION
+#undef KORVANE_OOXML
+#undef KORVANE_SHEET_TYPE
+#undef KORVANE_RELATIONSHIP
+
+template <std::size_t N>
+std::string WorksheetStart(const int (&widths)[N])
+{
+    std::string xml(kWorksheetStart);
+    for (std::size_t i = 0; i < N; ++i) {
+        const std::string column = std::to_string(i + 1);
+        xml += "<col min=\"" + column + "\" max=\"" + column + "\" width=\"" +
+               std::to_string(widths[i]) + "\" customWidth=\"1\"/>";
+    }
+    xml += "</cols><sheetData>";
+    return xml;
+}
+
+// Bytes that are not well-formed UTF-8, and the two non-characters XML
+// forbids, become U+FFFD: an XML reader refuses the whole part otherwise, and
+// a title or a note may hold anything.
+std::string XmlSafeText(std::string_view text)
+{
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(text.size());
+    // Runs of sound characters are copied whole; logs are long.
+    std::size_t sound = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        std::uint32_t code = 0;
+        if (byte >= 0xC2 && byte <= 0xDF) {
+            length = 2;
+            code = byte & 0x1F;
+        } else if (byte >= 0xE0 && byte <= 0xEF) {
+            length = 3;
+            code = byte & 0x0F;
+        } else if (byte >= 0xF0 && byte <= 0xF4) {
+            length = 4;
+            code = byte & 0x07;
+        }
+        bool valid = length > 0 && i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates, values beyond U+10FFFF, U+FFFE, U+FFFF.
+        if (valid && ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+                      (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF))
+            valid = false;
+        if (valid) {
+            i += length;
+            continue;
+        }
+        out.append(text.substr(sound, i - sound));
+        out += kReplacement;
+        sound = ++i;
+    }
+    out.append(text.substr(sound));
+    return out;
+}
+
+std::string TextCell(int column, int row, std::string_view text, int style = kPlain)
+{
+    return XlsxStyledTextCell(column, row, XmlSafeText(text), style);
+}
+
+std::size_t LogBytes(const AlbumTable& table)
+{
+    std::size_t bytes = 0;
+    for (const AlbumSong& song : table.songs)
+        bytes += song.log.size();
+    return bytes;
+}
+
+std::string DurationCell(int column, int row, double wholeSeconds, int style)
+{
+    return XlsxNumberCell(column, row, style, wholeSeconds / 86400.0);
+}
+
+std::string SummarySheet(const AlbumTable& table)
+{
+    std::string xml = WorksheetStart(kSummaryWidths);
+    int row = 1;
+    std::string cells;
+    for (const AlbumSheetRow& sheetRow : AlbumSummaryRows(table)) {
+        cells.clear();
+        int column = 0;
+        for (const AlbumSheetCell& cell : sheetRow) {
+            switch (cell.kind) {
+            case AlbumSheetCell::Kind::Text: cells += TextCell(column, row, cell.text); break;
+            case AlbumSheetCell::Kind::Heading: cells += TextCell(column, row, cell.text, kBold); break;
+            case AlbumSheetCell::Kind::Duration: cells += DurationCell(column, row, cell.number, kDuration); break;
+            case AlbumSheetCell::Kind::TotalDuration:
+                cells += DurationCell(column, row, cell.number, kBoldDuration);
+                break;
+            case AlbumSheetCell::Kind::Count: cells += XlsxNumberCell(column, row, kPlain, cell.number); break;
+            }
+            ++column;
+        }
+        if (!cells.empty())
+            xml += XlsxRow(row, cells);
+        ++row;
+    }
+    xml += kWorksheetEnd;
+    return xml;
+}
+
+// Every counted entry of every song (the entries the song's working time is
+// made of), songs in title order, entries in time order.
+std::string WorkLogSheet(const AlbumTable& table)
+{
+    std::string xml = WorksheetStart(kWorkLogWidths);
+    // A row of seven cells takes about six times its log line.
+    xml.reserve(LogBytes(table) * 6 + 4096);
+    std::string cells;
+    int column = 0;
+    for (const char* key : {"Song", "Date", "Person", "Start", "End", "Duration", "Comment"})
+        cells += TextCell(column++, 1, Translate(key), kBold);
+    xml += XlsxRow(1, cells);
+
+    int row = 2;
+    for (const AlbumSong* song : SongsByTitle(table.songs)) {
+        WorkLog log;
+        ReadWorkLog(log, song->log);
+        const std::string title = XmlSafeText(song->title);
+        for (const WorkLogEntry& entry : log.entries) {
+            const double seconds = entry.end - entry.start;
+            if (entry.deleted || !(seconds >= 1))
+                continue;
+            cells = XlsxTextCell(0, row, title);
+            cells += TextCell(1, row, FormatLocalDate(entry.start, table.dateFormat));
+            cells += TextCell(2, row, entry.user);
+            cells += TextCell(3, row, FormatClockTime(entry.start));
+            cells += TextCell(4, row, FormatClockTime(entry.end));
+            cells += DurationCell(5, row, std::floor(std::min(seconds, 9.0e15)), kDuration);
+            cells += TextCell(6, row, entry.note);
+            xml += XlsxRow(row++, cells);
+        }
+    }
+    xml += kWorksheetEnd;
+    return xml;
+}
+
+std::string FixedText(double value)
+{
+    std::string text;
+    AppendFixed3(text, value);
+    return text;
+}
+
+// The fields of one song as the album text writes them (escaped, numbers with
+// three decimals), one cell each; the log continues on "+" rows.
+std::string DataSheet(const AlbumTable& table)
+{
+    std::string xml = WorksheetStart(kDataWidths);
+    xml.reserve(LogBytes(table) + LogBytes(table) / 4 + table.songs.size() * 512 + 4096);
+    xml += XlsxRow(1, XlsxTextCell(0, 1, kMark));
+    int row = 2;
+    std::string cells;
+    for (const AlbumSong& song : table.songs) {
+        cells = XlsxTextCell(0, row, kSongRow);
+        cells += TextCell(1, row, EscapeField(song.id));
+        cells += TextCell(2, row, EscapeField(song.title));
+        cells += XlsxTextCell(3, row, FixedText(song.updated));
+        cells += XlsxTextCell(4, row, FixedText(song.base));
+        cells += XlsxTextCell(5, row, FixedText(song.extra));
+        const std::string log = XmlSafeText(EscapeField(song.log));
+        std::size_t at = 0;
+        do {
+            std::size_t length = std::min(kMaxCellBytes, log.size() - at);
+            // Never between the bytes of one character.
+            while (at + length < log.size() && (static_cast<unsigned char>(log[at + length]) & 0xC0) == 0x80)
+                --length;
+            if (at > 0)
+                cells = XlsxTextCell(0, row, kMoreLogRow);
+            cells += XlsxTextCell(6, row, std::string_view(log).substr(at, length));
+            xml += XlsxRow(row++, cells);
+            at += length;
+        } while (at < log.size());
+    }
+    xml += kWorksheetEnd;
+    return xml;
+}
+
+// One song of the data sheet, gathered from its "S" row and the "+" rows
+// after it, as an album-text line.
+struct SongLine {
+    std::string fields;  // "S", id, title and the three numbers, TAB-separated
+    std::string log;
+    bool damaged = false;
+};
+
+const std::string* CellAt(const XlsxRowText& row, int column)
+{
+    for (const XlsxCellText& cell : row.cells) {
+        if (cell.column == column)
+            return &cell.text;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string WriteAlbumWorkbook(const AlbumTable& table)
+{
+    // Sheet names may not hold []:*?/\ and the translations hold none.
+    const std::string summaryName = Translate("Album");
+    ZipWriter zip;
+    zip.AddFile("[Content_Types].xml", kContentTypes);
+    zip.AddFile("_rels/.rels", kPackageRels);
+    zip.AddFile("xl/workbook.xml", WorkbookXml(summaryName));
+    zip.AddFile("xl/_rels/workbook.xml.rels", kWorkbookRels);
+    zip.AddFile("xl/worksheets/sheet1.xml", SummarySheet(table));
+    zip.AddFile("xl/worksheets/sheet2.xml", WorkLogSheet(table));
+    zip.AddFile("xl/worksheets/sheet3.xml", DataSheet(table));
+    zip.AddFile("xl/styles.xml", kStyles);
+    return zip.Finish();
+}
+
+AlbumWorkbookRead ReadAlbumWorkbook(std::string_view file, std::vector<AlbumSong>& songs)
+{
+    songs.clear();
+    std::vector<XlsxRowText> rows;
+    if (ReadXlsxSheet(file, kDataSheet, rows) != XlsxSheetRead::Read || rows.empty() || rows[0].row != 1)
+        return AlbumWorkbookRead::NotAlbum;
+    const std::string* mark = CellAt(rows[0], 0);
+    if (mark == nullptr || mark->compare(0, kMarkPrefix.size(), kMarkPrefix) != 0)
+        return AlbumWorkbookRead::NotAlbum;
+
+    std::vector<SongLine> lines;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const XlsxRowText& row = rows[i];
+        const std::string* kind = CellAt(row, 0);
+        if (kind == nullptr)
+            continue;
+        // Escaped fields never hold TAB, LF or CR: a cell with one was edited
+        // by hand, and joining it would shift the fields.
+        bool clean = true;
+        for (const XlsxCellText& cell : row.cells)
+            clean = clean && cell.text.find_first_of("\t\r\n") == std::string::npos;
+        const std::string* log = CellAt(row, 6);
+        if (*kind == kSongRow) {
+            SongLine line;
+            line.fields = "S";
+            for (int column = 1; column <= 5; ++column) {
+                const std::string* field = CellAt(row, column);
+                line.fields += '\t';
+                if (field != nullptr)
+                    line.fields += *field;
+            }
+            line.log = log != nullptr ? *log : std::string();
+            line.damaged = !clean;
+            lines.push_back(std::move(line));
+        } else if (*kind == kMoreLogRow && !lines.empty()) {
+            if (log != nullptr)
+                lines.back().log += *log;
+            lines.back().damaged = lines.back().damaged || !clean;
+        }
+    }
+
+    std::string text(kMark);
+    text += '\n';
+    for (const SongLine& line : lines) {
+        if (line.damaged)
+            continue;
+        text += line.fields;
+        text += '\t';
+        text += line.log;
+        text += '\n';
+    }
+    songs = ReadAlbum(text);
+    return AlbumWorkbookRead::Album;
+}
+
+}  // namespace korvane

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/album_link.h"
+#include "reports/album_sheet.h"
+
+namespace korvane {
+
+// The album table: an .xlsx workbook with three sheets. The first, named
+// "Album" in the current language, is the summary people read; "Work log"
+// lists the entries of every song; the hidden sheet "korvane" keeps the song
+// rows themselves, one text cell per field, so that they come back unchanged
+// after a spreadsheet program has opened and saved the file. Its first cell
+// marks the workbook as one of ours.
+std::string WriteAlbumWorkbook(const AlbumTable& table);
+
+enum class AlbumWorkbookRead {
+    Album,     // one of ours; `songs` holds its rows
+    NotAlbum,  // not a workbook, or a workbook without our mark
+};
+
+// Reads the song rows back, repeated ids merged as the album text merges
+// them (the later change wins).
+AlbumWorkbookRead ReadAlbumWorkbook(std::string_view file, std::vector<AlbumSong>& songs);
+
+}  // namespace korvane

@@ -1,0 +1,47 @@
+#pragma once
+
+// Hand-made album songs for the album tests, the sample tables that
+// LibreOffice checks and the benchmark.
+
+#include <string>
+#include <vector>
+
+#include "core/album_link.h"
+#include "core/work_log.h"
+
+namespace korvane::testing {
+
+// A log of `count` entries of `seconds` each, one per hour from `start`
+// (Unix seconds), every third one by a second user, every fifth one deleted;
+// notes hold the characters that the texts and the workbook escape.
+inline std::string SampleSongLog(int count, double seconds, double start = 1767225600.0)
+{
+    WorkLog log;
+    for (int i = 0; i < count; ++i) {
+        WorkLogEntry entry;
+        entry.id = "e" + std::to_string(i);
+        entry.user = i % 3 == 2 ? "Bea \"B\" & Co" : "Ann";
+        entry.start = start + i * 3600.0;
+        entry.end = entry.start + seconds;
+        entry.note = i % 2 == 0 ? " take " + std::to_string(i) + " <a>\tb\nc " : std::string();
+        entry.deleted = i % 5 == 4;
+        entry.modified = entry.end;
+        log.entries.push_back(std::move(entry));
+    }
+    return WriteWorkLog(log);
+}
+
+// Songs whose titles sort naturally in another order than the list, with
+// base seconds, an extra number and one log long enough to need several
+// cells of a spreadsheet.
+inline std::vector<AlbumSong> SampleAlbumSongs()
+{
+    return {
+        {"00000000000000a1", "Track 10", 1767300000.125, 0, 0, SampleSongLog(3, 1800)},
+        {"00000000000000a2", "track 2 & <more>", 1767300001, 5400, 7.5, SampleSongLog(2, 600.9)},
+        {"00000000000000a3", "Intro \xE2\x80\x9CLive\xE2\x80\x9D", 1767300002, 0, -1, SampleSongLog(700, 45)},
+        {"00000000000000a4", "", 1767300003, 120, 0, ""},
+    };
+}
+
+}  // namespace korvane::testing

@@ -1,0 +1,460 @@
+#include "core/album_sync.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/album_link.h"
+#include "core/album_table_file.h"
+#include "core/overlay_snapshot.h"
+#include "core/state_text.h"
+#include "core/timer_core.h"
+#include "core_test_support.h"
+#include "reports/xlsx_workbook.h"
+#include "tests/report_samples.h"
+#include "tests/unit/language_scope.h"
+
+namespace korvane {
+namespace {
+
+using testing::FakeClock;
+using testing::LanguageScope;
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<AlbumSong> TableSongs(const std::string& path)
+{
+    std::vector<AlbumSong> songs;
+    EXPECT_EQ(ReadAlbumTable(path, songs), AlbumTableRead::Album) << path;
+    return songs;
+}
+
+const AlbumSong* SongWithId(const std::vector<AlbumSong>& songs, const std::string& id)
+{
+    for (const AlbumSong& song : songs) {
+        if (song.id == id)
+            return &song;
+    }
+    return nullptr;
+}
+
+std::string LinkStatus(TimerCore& core)
+{
+    std::lock_guard<std::mutex> lock(core.albumLink.mutex);
+    return core.albumLink.status;
+}
+
+std::string StatusMessage(TimerCore& core)
+{
+    std::lock_guard<std::mutex> lock(core.mutex);
+    return core.statusMessage != nullptr ? core.statusMessage : "";
+}
+
+std::string LinkId(TimerCore& core)
+{
+    std::lock_guard<std::mutex> lock(core.albumLink.mutex);
+    return core.albumLink.linkId;
+}
+
+// One song's project: its own clock, name and some logged time.
+struct Song {
+    explicit Song(const std::string& name)
+    {
+        core.SetSetting(AutoName, 0);
+        core.SetProjectName(name);
+        Log(60);
+    }
+    void Log(double seconds)
+    {
+        std::lock_guard<std::mutex> lock(core.mutex);
+        core.workLog.AddWorkedTime(core.userName, seconds, clock.system);
+        core.workLog.currentEntryId.clear();
+    }
+    void Advance(double seconds) { clock.Advance(seconds); }
+    std::string LogText()
+    {
+        std::lock_guard<std::mutex> lock(core.mutex);
+        return WriteWorkLog(core.workLog);
+    }
+    FakeClock clock;
+    TimerCore core{false, clock};
+};
+
+class AlbumSyncTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/korvane-album-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        folder_ = root_ + "/Shared";
+        ASSERT_EQ(::mkdir(folder_.c_str(), 0755), 0);
+        table_ = folder_ + "/Artist - Album.xlsx";
+    }
+    void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+
+    LanguageScope language_{testing::English};
+    std::string root_;
+    std::string folder_;
+    std::string table_;
+};
+
+TEST_F(AlbumSyncTest, NewAlbumHoldsThisSongAndASecondSongJoinsIt)
+{
+    Song first("Opening");
+    first.core.LinkAlbumFile(table_, true);
+    EXPECT_EQ(StatusMessage(first.core), "ALBUM CREATED");
+    EXPECT_EQ(GetAlbumPath(first.core), table_);
+    const std::string firstId = LinkId(first.core);
+    EXPECT_EQ(firstId.size(), 16u);
+    EXPECT_EQ(LinkStatus(first.core).rfind("Saved ", 0), 0u) << LinkStatus(first.core);
+
+    std::vector<AlbumSong> songs = TableSongs(table_);
+    ASSERT_EQ(songs.size(), 1u);
+    EXPECT_EQ(songs[0].id, firstId);
+    EXPECT_EQ(songs[0].title, "Opening");
+    EXPECT_EQ(songs[0].log, first.LogText());
+
+    Song second("Closing");
+    second.Log(30);
+    second.core.LinkAlbumFile(table_, false);
+    EXPECT_EQ(StatusMessage(second.core), "ADDED TO THE ALBUM");
+    songs = TableSongs(table_);
+    ASSERT_EQ(songs.size(), 2u);
+    ASSERT_NE(SongWithId(songs, LinkId(second.core)), nullptr);
+    EXPECT_EQ(SongWithId(songs, LinkId(second.core))->log, second.LogText());
+
+    // The first song sees the second once it reads the table again.
+    first.Advance(1);
+    AlbumWriterStep(first.core);
+    OverlaySnapshot snapshot;
+    first.core.TakeOverlaySnapshot(snapshot);
+    ASSERT_EQ(snapshot.albumRows.size(), 2u);
+    EXPECT_EQ(snapshot.albumRows[0].title, "Closing");
+    EXPECT_EQ(snapshot.albumRows[0].seconds, 90);
+    EXPECT_EQ(snapshot.albumRows[1].title, "Opening");
+    EXPECT_TRUE(snapshot.albumRows[1].own);
+    EXPECT_EQ(snapshot.albumSeconds, 150);
+}
+
+TEST_F(AlbumSyncTest, LinkingThatFailsLeavesTheSongUnlinkedAndTheFileAlone)
+{
+    const std::string report = WriteXlsxWorkbook(testing::SampleReport(testing::SampleOptions{}));
+    WriteBytes(folder_ + "/Report.xlsx", report);
+    struct Case {
+        std::string path;
+        bool create;
+        const char* status;
+    };
+    const Case cases[] = {
+        {folder_ + "/Missing.xlsx", false, "ALBUM NOT FOUND"},
+        {root_ + "/Gone/Album.xlsx", false, "ALBUM NOT FOUND"},
+        {folder_ + "/Report.xlsx", false, "THIS TABLE WAS NOT MADE BY KORVANE"},
+        {folder_, false, "THIS TABLE WAS NOT MADE BY KORVANE"},
+        {root_ + "/Gone/Album.xlsx", true, "COULD NOT CREATE THE FILE"},
+    };
+    for (const Case& c : cases) {
+        Song song("Song");
+        song.core.LinkAlbumFile(c.path, c.create);
+        EXPECT_EQ(StatusMessage(song.core), c.status) << c.path;
+        EXPECT_EQ(GetAlbumPath(song.core), "") << c.path;
+    }
+    EXPECT_EQ(ReadBytes(folder_ + "/Report.xlsx"), report);
+    EXPECT_FALSE(StampAlbumFile(root_ + "/Gone").exists);
+}
+
+// A NEW album on a file that is already an album of ours must not throw the
+// other songs away; any other file the user chose to replace is replaced.
+TEST_F(AlbumSyncTest, NewAlbumOverAnAlbumOfOursJoinsIt)
+{
+    Song first("One");
+    first.core.LinkAlbumFile(table_, true);
+    Song second("Two");
+    second.core.LinkAlbumFile(table_, true);
+    EXPECT_EQ(StatusMessage(second.core), "ADDED TO THE ALBUM");
+    EXPECT_EQ(TableSongs(table_).size(), 2u);
+
+    WriteBytes(folder_ + "/Old.xlsx", "not a workbook");
+    Song third("Three");
+    third.core.LinkAlbumFile(folder_ + "/Old.xlsx", true);
+    EXPECT_EQ(StatusMessage(third.core), "ALBUM CREATED");
+    EXPECT_EQ(TableSongs(folder_ + "/Old.xlsx").size(), 1u);
+}
+
+TEST_F(AlbumSyncTest, LoggedTimeWaitsForTheIntervalTitleAndRestoreGoOutAtOnce)
+{
+    Song song("Song");
+    song.core.LinkAlbumFile(table_, true);
+    const std::string id = LinkId(song.core);
+    const auto tableLog = [&] { return SongWithId(TableSongs(table_), id)->log; };
+
+    song.Log(10);
+    song.Advance(1);
+    AlbumWriterStep(song.core);
+    EXPECT_NE(tableLog(), song.LogText());
+    song.Advance(AlbumWriteInterval);
+    AlbumWriterStep(song.core);
+    EXPECT_EQ(tableLog(), song.LogText());
+    const double firstUpdated = SongWithId(TableSongs(table_), id)->updated;
+
+    song.Advance(1);
+    SetSongTitle(song.core, "  Renamed * ");
+    AlbumWriterStep(song.core);
+    EXPECT_EQ(SongWithId(TableSongs(table_), id)->title, "Renamed");
+    EXPECT_GT(SongWithId(TableSongs(table_), id)->updated, firstUpdated);
+
+    // The project opened again in a new instance: its row goes out at once.
+    const std::string state = WriteStateText(song.core);
+    Song reopened("");
+    reopened.Advance(100);
+    ReadStateText(reopened.core, state);
+    reopened.Log(5);
+    AlbumWriterStep(reopened.core);
+    EXPECT_EQ(tableLog(), reopened.LogText());
+    EXPECT_EQ(TableSongs(table_).size(), 1u);
+}
+
+TEST_F(AlbumSyncTest, TableOpenInASpreadsheetIsLeftAloneUntilItIsClosed)
+{
+    Song song("Song");
+    song.core.LinkAlbumFile(table_, true);
+    const std::string before = ReadBytes(table_);
+    const std::string lock = folder_ + "/.~lock.Artist - Album.xlsx#";
+    WriteBytes(lock, ",Ann,host,01.01.2026 10:00,file:///home/ann/.config/libreoffice/4;");
+
+    song.Log(10);
+    SetSongTitle(song.core, "New title");
+    AlbumWriterStep(song.core);
+    EXPECT_EQ(LinkStatus(song.core), "Table open in Excel? Trying again shortly.");
+    EXPECT_EQ(ReadBytes(table_), before);
+
+    ::unlink(lock.c_str());
+    song.Advance(AlbumRetryInterval - 1);
+    AlbumWriterStep(song.core);
+    EXPECT_EQ(ReadBytes(table_), before);
+    song.Advance(1);
+    AlbumWriterStep(song.core);
+    EXPECT_EQ(LinkStatus(song.core).rfind("Saved ", 0), 0u);
+    EXPECT_EQ(TableSongs(table_)[0].title, "New title");
+}
+
+// The shared folder goes away (a network drive, a sync service) and comes
+// back empty: the table is written again with every song this instance has
+// seen, the other songs included.
+TEST_F(AlbumSyncTest, FolderThatDisappearsLosesNoSong)
+{
+    Song first("First");
+    first.core.LinkAlbumFile(table_, true);
+    Song second("Second");
+    second.core.LinkAlbumFile(table_, false);
+    first.Advance(1);
+    AlbumWriterStep(first.core);
+
+    ASSERT_EQ(std::system(("rm -rf '" + folder_ + "'").c_str()), 0);
+    first.Log(20);
+    first.Advance(AlbumWriteInterval);
+    AlbumWriterStep(first.core);
+    EXPECT_EQ(LinkStatus(first.core), "Album folder not found - is it available?");
+
+    ASSERT_EQ(::mkdir(folder_.c_str(), 0755), 0);
+    first.Advance(AlbumRetryInterval);
+    AlbumWriterStep(first.core);
+    EXPECT_EQ(LinkStatus(first.core).rfind("Saved ", 0), 0u);
+    const std::vector<AlbumSong> songs = TableSongs(table_);
+    ASSERT_EQ(songs.size(), 2u);
+    EXPECT_EQ(SongWithId(songs, LinkId(first.core))->log, first.LogText());
+    EXPECT_EQ(SongWithId(songs, LinkId(second.core))->log, second.LogText());
+}
+
+// A file that is not one of our tables, or that cannot be read, is never
+// written over: the rows in it would be lost.
+TEST_F(AlbumSyncTest, TableReplacedByAForeignFileIsNotOverwritten)
+{
+    Song song("Song");
+    song.core.LinkAlbumFile(table_, true);
+    const std::string report = WriteXlsxWorkbook(testing::SampleReport(testing::SampleOptions{}));
+    WriteBytes(table_, report);
+    SetSongTitle(song.core, "Other");
+    AlbumWriterStep(song.core);
+    EXPECT_EQ(LinkStatus(song.core), "Could not save the album - trying again shortly.");
+    EXPECT_EQ(ReadBytes(table_), report);
+    EXPECT_EQ(song.core.AlbumCsvText(), "");
+}
+
+// Write access is taken away; as root that means running as nobody, in a
+// child process of the test.
+TEST_F(AlbumSyncTest, ReadOnlyFolderKeepsTheTableAsItWas)
+{
+    Song first("First");
+    first.core.LinkAlbumFile(table_, true);
+    Song second("Second");
+    second.core.LinkAlbumFile(table_, false);
+    const std::string before = ReadBytes(table_);
+
+    const auto scenario = [&] {
+        first.Log(20);
+        SetSongTitle(first.core, "Changed");
+        AlbumWriterStep(first.core);
+        const bool ok = LinkStatus(first.core) == "Could not save the album - trying again shortly." &&
+                        ReadBytes(table_) == before && TableSongs(table_).size() == 2;
+        std::fprintf(stderr, "status: %s\n", LinkStatus(first.core).c_str());
+        return ok;
+    };
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
+        EXPECT_EXIT(
+            {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    std::_Exit(2);
+                std::_Exit(scenario() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "status: Could not save");
+    } else {
+        ASSERT_EQ(::chmod(folder_.c_str(), 0555), 0);
+        EXPECT_TRUE(scenario());
+        ::chmod(folder_.c_str(), 0755);
+    }
+}
+
+// Two instances read the table at the same time; the second write carries
+// the first song's previous row. The first instance sees its row lost when
+// it reads the table again and puts it back.
+TEST_F(AlbumSyncTest, RowLostToAnotherWriterIsWrittenAgain)
+{
+    Song first("First");
+    first.core.LinkAlbumFile(table_, true);
+    Song second("Second");
+    second.core.LinkAlbumFile(table_, false);
+    const std::string staleTable = ReadBytes(table_);
+
+    first.Log(40);
+    first.Advance(AlbumWriteInterval);
+    AlbumWriterStep(first.core);
+    ASSERT_EQ(SongWithId(TableSongs(table_), LinkId(first.core))->log, first.LogText());
+
+    const std::string temporary = folder_ + "/stale";
+    WriteBytes(temporary, staleTable);
+    ASSERT_EQ(std::rename(temporary.c_str(), table_.c_str()), 0);
+    first.Advance(1);
+    AlbumWriterStep(first.core);  // reads the table, finds its row behind
+    AlbumWriterStep(first.core);  // writes it again
+    const std::vector<AlbumSong> songs = TableSongs(table_);
+    ASSERT_EQ(songs.size(), 2u);
+    EXPECT_EQ(SongWithId(songs, LinkId(first.core))->log, first.LogText());
+
+    // Once the row is in, the instance leaves the table alone.
+    const AlbumFileStamp settled = StampAlbumFile(table_);
+    first.Advance(1);
+    AlbumWriterStep(first.core);
+    AlbumWriterStep(first.core);
+    EXPECT_EQ(StampAlbumFile(table_), settled);
+}
+
+TEST_F(AlbumSyncTest, CsvTextIsTheSummaryOfTheTable)
+{
+    Song song("Song, the first");
+    EXPECT_EQ(song.core.AlbumCsvText(), "");
+    song.core.LinkAlbumFile(table_, true);
+    std::string csv = song.core.AlbumCsvText();
+    EXPECT_EQ(csv.rfind("\xEF\xBB\xBF" "Album,Artist - Album\r\nAs of,", 0), 0u) << csv;
+    EXPECT_NE(csv.find("\r\n\"Song, the first\",00:01:00,1,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\nTotal,00:01:00\r\n"), std::string::npos) << csv;
+
+    LanguageScope german(testing::German);
+    csv = song.core.AlbumCsvText();
+    EXPECT_NE(csv.find("\r\nSong;Arbeitszeit;Tage;"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\nSong, the first;00:01:00;1;"), std::string::npos) << csv;
+
+    ::unlink(table_.c_str());
+    EXPECT_EQ(song.core.AlbumCsvText(), "");
+}
+
+TEST_F(AlbumSyncTest, AlbumLinkedByOneInstanceIsOfferedToTheOthers)
+{
+    Song first("First");
+    Song second("Second");
+    first.core.LinkAlbumFile(table_, true);
+    OverlaySnapshot snapshot;
+    second.core.TakeOverlaySnapshot(snapshot);
+    EXPECT_EQ(snapshot.offeredAlbum, "Artist - Album");
+
+    const std::string other = folder_ + "/Other.xlsx";
+    second.core.LinkAlbumFile(other, true);
+    first.core.TakeOverlaySnapshot(snapshot);
+    EXPECT_EQ(snapshot.offeredAlbum, "Other");
+    second.core.TakeOverlaySnapshot(snapshot);
+    EXPECT_EQ(snapshot.offeredAlbum, "Artist - Album");
+
+    Song third("Third");
+    third.core.TakeOverlaySnapshot(snapshot);
+    EXPECT_EQ(snapshot.offeredAlbum, "Other");
+    third.core.AddToAlbum();
+    EXPECT_EQ(StatusMessage(third.core), "ADDED TO THE ALBUM");
+    EXPECT_EQ(GetAlbumPath(third.core), other);
+    EXPECT_EQ(TableSongs(other).size(), 2u);
+}
+
+// Live instances write from their own thread while the editor and the host
+// use the core; unlinking ends the thread, destruction joins it.
+TEST_F(AlbumSyncTest, WriterThreadOfALiveInstance)
+{
+    TimerCore core(true);
+    core.SetSetting(AutoName, 0);
+    core.SetProjectName("Live");
+    core.LinkAlbumFile(table_, true);
+    const std::string id = LinkId(core);
+    {
+        std::lock_guard<std::mutex> lock(core.albumLink.mutex);
+        EXPECT_TRUE(core.albumLink.writer->running);
+    }
+
+    const auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 200 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        return done();
+    };
+    OverlaySnapshot snapshot;
+    for (int i = 0; i < 20; ++i) {
+        SetSongTitle(core, "Live " + std::to_string(i));
+        core.TakeOverlaySnapshot(snapshot);
+        ReadStateText(core, WriteStateText(core));
+    }
+    EXPECT_TRUE(waitFor([&] {
+        std::vector<AlbumSong> songs;
+        return ReadAlbumTable(table_, songs) == AlbumTableRead::Album && songs.size() == 1 &&
+               songs[0].title == "Live 19";
+    }));
+
+    UnlinkAlbum(core);
+    EXPECT_TRUE(waitFor([&] {
+        std::lock_guard<std::mutex> lock(core.albumLink.mutex);
+        return !core.albumLink.writer->running;
+    }));
+    EXPECT_EQ(TableSongs(table_)[0].id, id);
+
+    core.LinkAlbumFile(table_, false);
+    SetSongTitle(core, "Again");
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,316 @@
+#include "reports/album_workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reports/album_csv.h"
+#include "reports/album_sheet.h"
+#include "reports/xlsx_reader.h"
+#include "reports/xlsx_workbook.h"
+#include "reports/zip_reader.h"
+#include "reports/zip_writer.h"
+#include "tests/album_samples.h"
+#include "tests/report_samples.h"
+#include "tests/unit/language_scope.h"
+#include "tests/unit/scoped_environment.h"
+#include "tests/unit/zip_fixture.h"
+
+namespace korvane {
+namespace {
+
+using testing::LanguageScope;
+
+// Local dates and times in the sheets are those of UTC for these tests.
+class AlbumWorkbookTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ScopedEnvironment::Set("TZ", "UTC");
+        tzset();
+    }
+    void TearDown() override { tzset(); }
+
+    ScopedEnvironment environment_{"TZ"};
+    LanguageScope language_{testing::English};
+};
+
+AlbumTable SampleTable()
+{
+    return AlbumTable{"Artist - Album", 1767312000.0, 1, testing::SampleAlbumSongs()};
+}
+
+void ExpectSameSongs(const std::vector<AlbumSong>& read, const std::vector<AlbumSong>& written)
+{
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].id, written[i].id);
+        EXPECT_EQ(read[i].title, written[i].title);
+        EXPECT_EQ(read[i].updated, written[i].updated);
+        EXPECT_EQ(read[i].base, written[i].base);
+        EXPECT_EQ(read[i].extra, written[i].extra);
+        EXPECT_EQ(read[i].log, written[i].log) << read[i].id;
+    }
+}
+
+std::string Member(const std::string& workbook, const char* name)
+{
+    std::string data;
+    EXPECT_TRUE(ZipReader(workbook).Extract(name, data)) << name;
+    return data;
+}
+
+// The workbook again with one member changed by `edit`.
+template <typename Edit>
+std::string Rebuilt(const std::string& workbook, const std::string& member, Edit edit)
+{
+    const ZipReader reader(workbook);
+    ZipWriter writer;
+    for (const char* name : {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+                             "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml", "xl/worksheets/sheet3.xml",
+                             "xl/styles.xml"}) {
+        std::string data;
+        EXPECT_TRUE(reader.Extract(name, data)) << name;
+        if (name == member)
+            edit(data);
+        writer.AddFile(name, data);
+    }
+    return writer.Finish();
+}
+
+TEST_F(AlbumWorkbookTest, SongRowsComeBackUnchanged)
+{
+    const AlbumTable table = SampleTable();
+    const std::string workbook = WriteAlbumWorkbook(table);
+    std::vector<AlbumSong> songs;
+    ASSERT_EQ(ReadAlbumWorkbook(workbook, songs), AlbumWorkbookRead::Album);
+    ExpectSameSongs(songs, table.songs);
+}
+
+TEST_F(AlbumWorkbookTest, LongLogIsCutIntoCellsASpreadsheetHolds)
+{
+    AlbumTable table = SampleTable();
+    // Multi-byte characters everywhere, so that a cut falls inside one
+    // unless the writer looks for character boundaries.
+    table.songs[2].log = testing::SampleSongLog(1500, 30);
+    for (std::size_t at = 0; at < table.songs[2].log.size(); at += 97)
+        table.songs[2].log.insert(at, "\xC3\xA4\xE2\x82\xAC");
+    const std::string workbook = WriteAlbumWorkbook(table);
+
+    // Cells are counted in UTF-16 units by spreadsheet programs; a UTF-8
+    // text never has more units than bytes.
+    std::vector<XlsxRowText> rows;
+    ASSERT_EQ(ReadXlsxSheet(workbook, "korvane", rows), XlsxSheetRead::Read);
+    std::size_t continued = 0;
+    for (const XlsxRowText& row : rows) {
+        for (const XlsxCellText& cell : row.cells)
+            EXPECT_LE(cell.text.size(), 32767u);
+        continued += !row.cells.empty() && row.cells[0].text == "+" ? 1 : 0;
+    }
+    EXPECT_GE(continued, 3u);
+
+    std::vector<AlbumSong> songs;
+    ASSERT_EQ(ReadAlbumWorkbook(workbook, songs), AlbumWorkbookRead::Album);
+    ExpectSameSongs(songs, table.songs);
+}
+
+// Bytes that are not UTF-8 would make every XML reader refuse the whole
+// sheet, and with it every song of the album.
+TEST_F(AlbumWorkbookTest, TextThatIsNotUtf8StillGivesAReadableTable)
+{
+    AlbumTable table = SampleTable();
+    table.songs[0].title = "Caf\xE9 \xED\xA0\x80 \xEF\xBF\xBE ok \xF0\x9F\x8E\xB5";
+    table.songs[1].log += "E\tx\tUs\xC0\xAFr\t1\t2\t0\t2\t\n";
+    std::vector<AlbumSong> songs;
+    ASSERT_EQ(ReadAlbumWorkbook(WriteAlbumWorkbook(table), songs), AlbumWorkbookRead::Album);
+    ASSERT_EQ(songs.size(), table.songs.size());
+    // One replacement character per byte that is not part of a character.
+    const std::string replaced = "\xEF\xBF\xBD";
+    EXPECT_EQ(songs[0].title, "Caf" + replaced + " " + replaced + replaced + replaced + " " + replaced + replaced +
+                                  replaced + " ok \xF0\x9F\x8E\xB5");
+    EXPECT_NE(songs[1].log.find("Us\xEF\xBF\xBD\xEF\xBF\xBDr"), std::string::npos);
+}
+
+TEST_F(AlbumWorkbookTest, OnlyOurOwnTablesAreRecognised)
+{
+    const std::string ours = WriteAlbumWorkbook(SampleTable());
+    std::vector<AlbumSong> songs;
+    ASSERT_EQ(ReadAlbumWorkbook(Rebuilt(ours, "_rels/.rels", [](std::string&) {}), songs), AlbumWorkbookRead::Album);
+    const std::string unmarked = Rebuilt(ours, "xl/worksheets/sheet3.xml", [](std::string& sheet) {
+        sheet.replace(sheet.find("KORVANE-ALBUM 1</t>"), 8, "SOMEBODY");
+    });
+    // Entities that expand a few bytes into gigabytes live in a document
+    // type declaration; package parts never have one.
+    const std::string withDoctype = Rebuilt(ours, "_rels/.rels", [](std::string& rels) {
+        rels.insert(rels.find('\n') + 1, "<!DOCTYPE r [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>");
+    });
+    const std::string foreignWithSheet = testing::DeflatedZip({
+        {"_rels/.rels", "<Relationships><Relationship Id=\"r\" Type=\"x/officeDocument\" Target=\"/w.xml\"/>"
+                        "</Relationships>"},
+        {"w.xml", "<workbook><sheets><sheet name=\"korvane\" r:id=\"a\" xmlns:r=\"urn:r\"/></sheets></workbook>"},
+        {"_rels/w.xml.rels", "<Relationships><Relationship Id=\"a\" Type=\"x/worksheet\" Target=\"s.xml\"/>"
+                             "</Relationships>"},
+        {"s.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Title</t></is></c></row>"
+                  "</sheetData></worksheet>"},
+    });
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"report workbook", WriteXlsxWorkbook(testing::SampleReport(testing::SampleOptions{}))},
+        {"mark changed", unmarked},
+        {"document type declaration", withDoctype},
+        {"other data in a sheet of that name", foreignWithSheet},
+        {"empty file", ""},
+        {"text file", "Song,Working time\r\n"},
+        {"cut short", ours.substr(0, ours.size() / 2)},
+    };
+    for (const auto& c : cases) {
+        songs.assign(1, AlbumSong{});
+        EXPECT_EQ(ReadAlbumWorkbook(c.file, songs), AlbumWorkbookRead::NotAlbum) << c.what;
+        EXPECT_TRUE(songs.empty()) << c.what;
+    }
+}
+
+// What a spreadsheet program makes of the file when it saves it again: parts
+// deflated and renamed, strings shared and split into formatted runs with
+// phonetic hints, namespace prefixes, cells without references, a number
+// where text was, the hidden sheet moved. A row that somebody edited to
+// hold a TAB is left out rather than read with shifted fields.
+TEST_F(AlbumWorkbookTest, ReadsATableAsASpreadsheetProgramSavesIt)
+{
+    const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string relationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::string package = "http://schemas.openxmlformats.org/package/2006/relationships";
+    const std::string file = testing::DeflatedZip({
+        {"[Content_Types].xml", "<Types/>"},
+        {"_rels/.rels", "<Relationships xmlns=\"" + package + "\"><Relationship Id=\"rId1\" Type=\"" + relationships +
+                            "/officeDocument\" Target=\"book/main.xml\"/></Relationships>"},
+        {"book/main.xml", "<?xml version=\"1.0\"?><x:workbook xmlns:x=\"" + main + "\" xmlns:r=\"" + relationships +
+                              "\"><x:sheets><x:sheet name=\"korvane\" sheetId=\"9\" state=\"hidden\" r:id=\"rId7\"/>"
+                              "<x:sheet name=\"Album\" sheetId=\"1\" r:id=\"rId1\"/></x:sheets></x:workbook>"},
+        {"book/_rels/main.xml.rels",
+         "<Relationships xmlns=\"" + package + "\"><Relationship Id=\"rId7\" Type=\"" + relationships +
+             "/worksheet\" Target=\"../book/sheets/data.xml\"/><Relationship Id=\"rId3\" Type=\"" + relationships +
+             "/sharedStrings\" Target=\"/book/strings.xml\"/><Relationship Id=\"rId9\" Type=\"" + relationships +
+             "/hyperlink\" Target=\"http://example.com/\" TargetMode=\"External\"/></Relationships>"},
+        {"book/strings.xml",
+         "<sst xmlns=\"" + main + "\" count=\"4\" uniqueCount=\"4\">"
+         "<si><t>KORVANE-ALBUM 1</t></si>"
+         "<si><t>S</t></si>"
+         "<si><r><rPr><b/></rPr><t xml:space=\"preserve\">Song </t></r><r><t>&amp; more</t></r>"
+         "<rPh sb=\"0\" eb=\"1\"><t>ignored</t></rPh></si>"
+         "<si><t>KORVANE-LOG\\t1\\nE\\te1\\tAnn\\t100.000\\t160.000\\t0\\t160.000\\t\\n</t></si>"
+         "</sst>"},
+        {"book/sheets/data.xml",
+         "<worksheet xmlns=\"" + main + "\"><sheetData>"
+         "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+         "<row r=\"3\"><c t=\"s\"><v>1</v></c><c t=\"inlineStr\"><is><t>0000000000000001</t></is></c>"
+         "<c t=\"s\"><v>2</v></c><c><v>7.5</v></c><c r=\"E3\"><v>60</v></c><c r=\"F3\" t=\"str\"><f>1+1</f><v>2</v></c>"
+         "<c r=\"G3\" t=\"s\"><v>3</v></c></row>"
+         "<row r=\"4\"><c r=\"A4\" t=\"s\"><v>1</v></c><c r=\"B4\" t=\"inlineStr\"><is><t>0000000000000002</t></is></c>"
+         "<c r=\"C4\" t=\"inlineStr\"><is><t>Edited\tby hand</t></is></c><c r=\"D4\"><v>1</v></c>"
+         "<c r=\"E4\"><v>0</v></c><c r=\"F4\"><v>0</v></c></row>"
+         "<row r=\"5\"><c r=\"A5\" t=\"s\"><v>99</v></c></row>"
+         "</sheetData></worksheet>"},
+    });
+    std::vector<AlbumSong> songs;
+    ASSERT_EQ(ReadAlbumWorkbook(file, songs), AlbumWorkbookRead::Album);
+    ASSERT_EQ(songs.size(), 1u);
+    EXPECT_EQ(songs[0].id, "0000000000000001");
+    EXPECT_EQ(songs[0].title, "Song & more");
+    EXPECT_EQ(songs[0].updated, 7.5);
+    EXPECT_EQ(songs[0].base, 60);
+    EXPECT_EQ(songs[0].extra, 2);
+    EXPECT_EQ(songs[0].log, "KORVANE-LOG\t1\nE\te1\tAnn\t100.000\t160.000\t0\t160.000\t\n");
+}
+
+std::vector<std::string> Texts(const AlbumSheetRow& row)
+{
+    std::vector<std::string> texts;
+    for (const AlbumSheetCell& cell : row)
+        texts.push_back(cell.kind == AlbumSheetCell::Kind::Text || cell.kind == AlbumSheetCell::Kind::Heading
+                            ? cell.text
+                            : std::to_string(static_cast<long long>(cell.number)));
+    return texts;
+}
+
+using Texts_ = std::vector<std::string>;
+
+TEST_F(AlbumWorkbookTest, SummaryListsSongsInTitleOrderWithTheirTimesAndTheTotal)
+{
+    const std::vector<AlbumSheetRow> rows = AlbumSummaryRows(SampleTable());
+    // Track 10: 3 x 1800 s; track 2: 2 x 600.9 s + 5400 base; Intro: 700
+    // entries of 45 s, every fifth deleted; the untitled song: 120 base.
+    const std::vector<Texts_> expected = {
+        {"Album", "Artist - Album"},
+        {"As of", "2026-01-02"},
+        {},
+        {"Song", "Working time", "Days", "First day", "Last day", "Changed"},
+        {"", "120", "0", "", "", "2026-01-01 20:40"},
+        {"Intro \xE2\x80\x9CLive\xE2\x80\x9D", "25200", "30", "2026-01-01", "2026-01-30", "2026-01-01 20:40"},
+        {"track 2 & <more>", "6601", "1", "2026-01-01", "2026-01-01", "2026-01-01 20:40"},
+        {"Track 10", "5400", "1", "2026-01-01", "2026-01-01", "2026-01-01 20:40"},
+        {"Total", "37321"},
+        {},
+        {"Time recorded before the work log"},
+        {"", "120"},
+        {"track 2 & <more>", "5400"},
+    };
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(Texts(rows[i]), expected[i]) << "row " << i + 1;
+    EXPECT_EQ(rows[8][1].kind, AlbumSheetCell::Kind::TotalDuration);
+}
+
+TEST_F(AlbumWorkbookTest, SummaryFollowsTheLanguageAndTheDateFormat)
+{
+    LanguageScope german(testing::German);
+    AlbumTable table = SampleTable();
+    table.dateFormat = 0;
+    const std::vector<AlbumSheetRow> rows = AlbumSummaryRows(table);
+    EXPECT_EQ(Texts(rows[1]), (Texts_{"Stand", "02.01.2026"}));
+    EXPECT_EQ(rows[3][1].text, "Arbeitszeit");
+    EXPECT_EQ(rows[8][0].text, "Gesamt");
+}
+
+TEST_F(AlbumWorkbookTest, SheetsShowDurationsAsElapsedTime)
+{
+    const std::string workbook = WriteAlbumWorkbook(SampleTable());
+    EXPECT_NE(Member(workbook, "xl/styles.xml").find("formatCode=\"[hh]:mm:ss\""), std::string::npos);
+    const std::string summary = Member(workbook, "xl/worksheets/sheet1.xml");
+    // 37321 s as a fraction of a day, bold duration style.
+    EXPECT_NE(summary.find("<c r=\"B9\" s=\"3\"><v>0.431956</v></c>"), std::string::npos);
+    EXPECT_NE(Member(workbook, "xl/workbook.xml").find("<sheet name=\"korvane\" sheetId=\"3\" state=\"hidden\""),
+              std::string::npos);
+
+    // Work log: heading and one row per counted entry (deleted ones left out).
+    const std::string log = Member(workbook, "xl/worksheets/sheet2.xml");
+    std::size_t rows = 0;
+    for (std::size_t at = log.find("<row "); at != std::string::npos; at = log.find("<row ", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, 1u + 3u + 2u + 560u);
+}
+
+TEST_F(AlbumWorkbookTest, CsvHasTheSummaryRowsByTheWorkLogCsvRules)
+{
+    const std::vector<AlbumSheetRow> rows = AlbumSummaryRows(SampleTable());
+    const std::string point = WriteAlbumCsv(rows, false);
+    EXPECT_EQ(point.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(point.find("\r\nSong,Working time,Days,First day,Last day,Changed\r\n"), std::string::npos);
+    EXPECT_NE(point.find("\r\ntrack 2 & <more>,01:50:01,1,2026-01-01,2026-01-01,2026-01-01 20:40\r\n"),
+              std::string::npos);
+    EXPECT_NE(point.find("\r\nTotal,10:22:01\r\n\r\n"), std::string::npos);
+    const std::string tail = "\r\nTime recorded before the work log\r\n,00:02:00\r\ntrack 2 & <more>,01:30:00\r\n";
+    EXPECT_EQ(point.substr(point.size() - tail.size()), tail);
+
+    AlbumTable quoted = SampleTable();
+    quoted.songs[0].title = "Live; \"Paris\", 2026";
+    const std::string comma = WriteAlbumCsv(AlbumSummaryRows(quoted), true);
+    EXPECT_NE(comma.find("\r\nSong;Working time;Days;First day;Last day;Changed\r\n"), std::string::npos);
+    EXPECT_NE(comma.find("\r\n\"Live; \"\"Paris\"\", 2026\";01:30:00;1;"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvane
