@@ -308,37 +308,45 @@ TEST_F(OverlayHostTest, EveryFileRequestCarriesItsDialogAndAction)
         const char* title;
         std::string proposedName;
         PendingFileAction action;
+        const char* answer;
+        // What the core's operation for the request shows once it ran.
+        const char* status;
     };
     const RequestCase cases[] = {
         {&EditorOverlayHost::CreateTeamPressed, true, "Create team file", korvane::TeamFileName(core),
-         PendingFileAction::CreateTeamFile},
-        {&EditorOverlayHost::JoinTeamPressed, false, "Join a team file (.korvane)", "", PendingFileAction::JoinTeamFile},
+         PendingFileAction::CreateTeamFile, "team.korvane", "TEAM FILE CREATED"},
+        {&EditorOverlayHost::JoinTeamPressed, false, "Join a team file (.korvane)", "", PendingFileAction::JoinTeamFile,
+         "team.korvane", "JOINED THE TEAM FILE"},
         {&EditorOverlayHost::NewAlbumPressed, true, "New album (Excel table)", korvane::AlbumFileName(core),
-         PendingFileAction::NewAlbum},
-        {&EditorOverlayHost::ChooseAlbumPressed, false, "Choose an album (.xlsx)", "", PendingFileAction::ChooseAlbum},
+         PendingFileAction::NewAlbum, "album.xlsx", "ALBUM CREATED"},
+        {&EditorOverlayHost::ChooseAlbumPressed, false, "Choose an album (.xlsx)", "", PendingFileAction::ChooseAlbum,
+         "missing.xlsx", "ALBUM NOT FOUND"},
         {&EditorOverlayHost::ChooseLogoPressed, false, "Logo for the PDF report (PNG or JPG)", "",
-         PendingFileAction::Logo},
-        {&EditorOverlayHost::AlbumCsvPressed, true, "Save the album as CSV", korvane::AlbumCsvFileName(core),
-         PendingFileAction::AlbumCsv},
+         PendingFileAction::Logo, "missing.png", "COULD NOT READ THIS IMAGE (PNG OR JPG PLEASE)"},
+        {&EditorOverlayHost::AlbumCsvPressed, true, "Save the album as CSV", "", PendingFileAction::AlbumCsv,
+         "album.csv", "EXPORTED"},
     };
     for (const RequestCase& c : cases) {
+        // The album CSV proposes the name of the album linked by then.
+        const std::string proposedName =
+            c.action == PendingFileAction::AlbumCsv ? korvane::AlbumCsvFileName(core) : c.proposedName;
         (editor.*c.press)();
         ASSERT_FALSE(editor.requests.empty());
         EXPECT_EQ(editor.requests.back().save, c.save) << c.title;
         EXPECT_EQ(editor.requests.back().title, c.title);
-        EXPECT_EQ(editor.requests.back().proposedName, c.proposedName) << c.title;
+        EXPECT_EQ(editor.requests.back().proposedName, proposedName) << c.title;
         EXPECT_EQ(editor.pendingFileAction, c.action) << c.title;
         // The answer goes to the core's operation for the request; each
         // answer relayouts and leaves nothing pending.
         const int layouts = editor.layouts;
-        editor.FileSelected(Path("chosen").c_str());
+        editor.FileSelected(Path(c.answer).c_str());
         EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
         EXPECT_EQ(editor.layouts, layouts + 1);
+        EXPECT_EQ(Status(), c.status) << c.title;
     }
-    // The album CSV's text is empty until the album table is written: the
-    // export fails and no file appears.
-    EXPECT_EQ(Status(), "EXPORT FAILED");
-    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(core.teamPath, Path("team.korvane"));
+    EXPECT_EQ(korvane::GetAlbumPath(core), Path("album.xlsx"));
+    EXPECT_TRUE(fs::exists(folder / "album.csv"));
 
     // CSV ... asks for nothing without an album.
     core.albumLink.albumPath.clear();
