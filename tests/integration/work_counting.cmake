@@ -10,7 +10,7 @@ if(TARGET korvane_clap_editor_session)
   target_link_libraries(korvane_clap_pair_session PRIVATE X11::X11 ${CMAKE_DL_LIBS})
   add_dependencies(korvane_clap_pair_session korvane-clap)
 
-  set(korvane_counted_state ${PROJECT_BINARY_DIR}/test-work/counting-clap-reload/counted.txt)
+  set(korvane_counted_state ${PROJECT_BINARY_DIR}/test-work/counting-clap-reload/running.txt)
   add_test(NAME counting_clap_reload
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/counting/clap_reload.sh
             $<TARGET_FILE:korvane_clap_editor_session> $<TARGET_FILE:korvane-clap>
@@ -23,4 +23,20 @@ if(TARGET korvane_clap_editor_session)
             $<TARGET_FILE:korvane_clap_pair_session> $<TARGET_FILE:korvane-clap>
             ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/test-work/counting-clap-two-instances)
   set_tests_properties(counting_clap_two_instances PROPERTIES LABELS "clap;editor;integration" TIMEOUT 60)
+endif()
+
+# The state counted above, in the LV2 and VST3 deliverables in headless
+# Ardour. The state container is rewritten with Debian's python3.
+find_program(KORVANE_ARDOUR_LUA ardour7-lua)
+find_program(KORVANE_COUNTING_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(TARGET korvane_clap_editor_session AND TARGET korvane-lv2 AND TARGET korvane-vst3 AND KORVANE_ARDOUR_LUA
+   AND KORVANE_COUNTING_PYTHON3)
+  foreach(format lv2 vst3)
+    add_test(NAME counting_ardour_reload_${format}
+      COMMAND ${CMAKE_CURRENT_LIST_DIR}/counting/ardour_reload.sh ${format} ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}
+              ${PROJECT_BINARY_DIR}/test-work/counting-ardour-${format} ${KORVANE_COUNTING_PYTHON3}
+              ${korvane_counted_state})
+    set_tests_properties(counting_ardour_reload_${format} PROPERTIES
+      LABELS "ardour;integration" TIMEOUT 60 FIXTURES_REQUIRED korvane_counted_state)
+  endforeach()
 endif()

@@ -2,7 +2,8 @@
 # Counting in the CLAP deliverable survives a save and a reload: START, a few
 # seconds, STOP, save; the reloaded state saves the same work log to the
 # millisecond with the timer stopped. A state saved while the timer ran comes
-# back stopped too, and its log does not grow after the reload.
+# back stopped too, and its log does not grow after the reload; the Ardour
+# tests load that state (running.txt) into their sessions.
 #
 #   clap_reload.sh SESSION_HOST PLUGIN.clap SOURCE_DIR WORK_DIR
 session_host=$1 clap_file=$2 source_dir=$3 work=$4
@@ -45,6 +46,7 @@ click $start_button
 sleep 2
 stop_session
 [ "$(log_line "$work/running.txt")" != "$(log_line "$work/reloaded.txt")" ] || fail "the second START counted nothing"
+[ "$(state_value "$work/running.txt" running)" = 1 ] || fail "the state saved while counting says the timer was off"
 start_session running-reloaded 60 "$work/running.txt" "$work/running-reloaded.txt"
 sleep 4
 stop_session
