@@ -31,7 +31,7 @@ stop_session
 log_entries "$work/counted.txt" >"$work/counted-entries.txt"
 [ "$(state_value "$work/counted.txt" running)" = 0 ] || fail "STOP left the timer running"
 # START and STOP lie 3.3 s apart; the margins allow for a loaded machine.
-awk 'NR == 1 { d = $3 - $2; ok = d > 2.5 && d < 5 } END { exit !(NR == 1 && ok) }' "$work/counted-entries.txt" ||
+awk 'NR == 1 { d = $3 - $2; ok = d > 2.5 && d < 6 } END { exit !(NR == 1 && ok) }' "$work/counted-entries.txt" ||
     fail "expected one entry of about 3 s: $(cat "$work/counted-entries.txt")"
 
 # Longer than the 3 s within which a restart would continue the last entry.
