@@ -11,7 +11,7 @@ session_host=$1 clap_file=$2 album_tool=$3 source_dir=$4 work=$5
 source "$source_dir/tests/integration/editor/common.sh"
 export TZ=UTC
 
-albums="$work/Shared Albums"
+albums="$work/Band/Shared Albums"
 night="$albums/Night Drive.xlsx"
 solo="$albums/Solo.xlsx"
 mkdir -p "$albums" "$work/bin"

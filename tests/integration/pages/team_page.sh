@@ -10,7 +10,7 @@ session_host=$1 clap_file=$2 source_dir=$3 work=$4
 source "$source_dir/tests/integration/editor/common.sh"
 export TZ=UTC
 
-team="$work/Shared Folder/Band.korvane"
+team="$work/Band/Shared Folder/Band.korvane"
 mkdir -p "$(dirname "$team")"
 
 # One project: Ann logged an hour, Mara half an hour, each in her own copy.
