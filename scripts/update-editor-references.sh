@@ -7,7 +7,7 @@
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$source_dir/build}" && pwd)
-cmake --build "$build" --target korvane-clap korvane-lv2 korvane_clap_editor_session
+cmake --build "$build" --target korvane-clap korvane-lv2 korvane_clap_editor_session album_tool
 
 export KORVANE_UPDATE_REFERENCES=1
 tests=$source_dir/tests/integration/editor
@@ -20,3 +20,7 @@ for scenario in values work_log_rows auto_counting; do
     "$source_dir/tests/integration/settings/$scenario.sh" "$build/tests/korvane_clap_editor_session" \
         "$build/bin/korvane.clap" "$source_dir" "$build/test-work/references-settings-$scenario"
 done
+"$source_dir/tests/integration/pages/team_page.sh" "$build/tests/korvane_clap_editor_session" "$build/bin/korvane.clap" \
+    "$source_dir" "$build/test-work/references-team-page"
+"$source_dir/tests/integration/pages/album_page.sh" "$build/tests/korvane_clap_editor_session" "$build/bin/korvane.clap" \
+    "$build/tests/album_tool" "$source_dir" "$build/test-work/references-album-page"

@@ -1,7 +1,7 @@
 // Opens the editor of korvane.clap the way a host embeds it, for the
 // editor's screenshot and click tests under an X server.
 //
-//   korvane_clap_editor_session PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] [REPAINT_FROM|-1] [PLAYING]
+//   korvane_clap_editor_session [--companion STATE] PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] [REPAINT_FROM|-1] [PLAYING]
 //
 // Loads the state text in STATE_IN (the value of the plug-in's one state)
 // before the editor opens, prints "EDITOR <window id>" once the editor window
@@ -11,7 +11,9 @@
 // drew into its window from that second on, as X damage reports them. With
 // PLAYING, a list of seconds such as "4-6,70-72", the host processes silent
 // audio blocks all along and reports its transport as playing within those
-// spans.
+// spans. With --companion, a second instance of the same loaded module
+// restores STATE first and runs without an editor for the whole session, as
+// another song open in the same host.
 
 #include "clap_test_host.h"
 
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,10 +88,19 @@ bool ReadText(const char* path, std::string& out)
 int main(int argc, char** argv)
 {
     using namespace korvane::testhost;
+    const char* program = argv[0];
+    std::string companionState;
+    if (argc > 2 && std::string(argv[1]) == "--companion") {
+        companionState = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
     std::vector<Span> playing;
     if (argc < 3 || argc > 7 || (argc == 7 && !ReadSpans(argv[6], playing))) {
-        std::fprintf(stderr, "usage: %s PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] [REPAINT_FROM|-1] [PLAYING]\n",
-                     argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--companion STATE] PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] [REPAINT_FROM|-1] "
+                     "[PLAYING]\n",
+                     program);
         return 2;
     }
     std::signal(SIGTERM, RequestStop);
@@ -104,6 +116,16 @@ int main(int argc, char** argv)
     }
 
     ClapModule module(argv[1]);
+    std::unique_ptr<PluginInstance> companion;
+    if (!companionState.empty()) {
+        companion = std::make_unique<PluginInstance>(module, "audio.quenlit.korvane-free");
+        std::string text;
+        if (companion->Plugin() == nullptr || !companion->Init() || !companion->Activate() ||
+            !ReadText(companionState.c_str(), text) || !companion->LoadState(MakeFrameworkState("korvane", text))) {
+            std::fprintf(stderr, "the companion instance did not start\n");
+            return 1;
+        }
+    }
     PluginInstance instance(module, "audio.quenlit.korvane-free");
     if (instance.Plugin() == nullptr || !instance.Init() || !instance.Activate()) {
         std::fprintf(stderr, "the plug-in did not start\n");

@@ -43,12 +43,40 @@ start_x() {
     export DISPLAY=:$(head -n1 "$work/display")
 }
 
+# start_portal OPEN_PATH SAVE_PATH: a private session bus with the stand-in
+# for the desktop's file chooser (fake_portal.py), which answers the file
+# dialogs with these paths; it logs the requests to $work/portal.log.
+start_portal() {
+    : >"$work/bus"
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
+    pids+=($!)
+    local i
+    for i in $(seq 100); do
+        [ -s "$work/bus" ] && break
+        sleep 0.05
+    done
+    [ -s "$work/bus" ] || fail "the session bus did not start"
+    export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+
+    : >"$work/portal.log"
+    /usr/bin/python3 "$source_dir/tests/integration/editor/fake_portal.py" "$1" "$2" >"$work/portal.log" 2>&1 &
+    pids+=($!)
+    for i in $(seq 100); do
+        grep -q '^READY$' "$work/portal.log" && break
+        sleep 0.05
+    done
+    grep -q '^READY$' "$work/portal.log" || { cat "$work/portal.log" >&2; fail "the portal stand-in did not start"; }
+}
+
+# Options of the session host for the next start_session (--companion).
+session_options=()
+
 # start_session NAME SECONDS STATE_IN STATE_OUT [REPAINT_FROM]: opens the
 # CLAP editor and sets `editor` to its window.
 start_session() {
     local name=$1
     shift
-    "$session_host" "$clap_file" "$@" >"$work/$name.out" 2>"$work/$name.err" &
+    "$session_host" ${session_options[@]+"${session_options[@]}"} "$clap_file" "$@" >"$work/$name.out" 2>"$work/$name.err" &
     session_pid=$!
     pids+=($session_pid)
     local i

@@ -8,25 +8,8 @@
 session_host=$1 clap_file=$2 source_dir=$3 work=$4
 source "$source_dir/tests/integration/editor/common.sh"
 
-: >"$work/bus"
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    [ -s "$work/bus" ] && break
-    sleep 0.05
-done
-[ -s "$work/bus" ] || fail "the session bus did not start"
-export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
-
 convert -size 120x40 xc:'#d04020' "$work/logo.png"
-: >"$work/portal.log"
-/usr/bin/python3 "$(dirname "$0")/fake_portal.py" "$work/logo.png" "$work/report" >"$work/portal.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    grep -q '^READY$' "$work/portal.log" && break
-    sleep 0.05
-done
-grep -q '^READY$' "$work/portal.log" || { cat "$work/portal.log" >&2; fail "the portal stand-in did not start"; }
+start_portal "$work/logo.png" "$work/report"
 
 start_x
 start_session logo 60 "$source_dir/tests/integration/editor/demo_state.txt" "$work/state.txt"

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 # Stands in for the desktop's file chooser portal on the test's private
 # session bus: every OpenFile is answered at once with OPEN_PATH, every
-# SaveFile with SAVE_PATH, as if the user had picked that file. Each request
-# is printed as "<method> <title>"; "READY" once the bus name is ours.
+# SaveFile with SAVE_PATH, as if the user had picked that file. Either may
+# list several paths, one a line: the requests of that kind take them in
+# turn and the last one answers every later request. Each request is printed
+# as "<method> <title>"; "READY" once the bus name is ours.
 #
 #   fake_portal.py OPEN_PATH SAVE_PATH
 import sys
@@ -28,7 +30,7 @@ INTERFACE = """
 </node>
 """
 
-answers = {"OpenFile": sys.argv[1], "SaveFile": sys.argv[2]}
+answers = {"OpenFile": sys.argv[1].split("\n"), "SaveFile": sys.argv[2].split("\n")}
 requests = 0
 
 
@@ -50,7 +52,8 @@ def on_call(connection, sender, path, interface, method, parameters, invocation)
     # A moment later, as a user would answer: the framework reads one message
     # per idle call and drops the others that came in with it, so the answer
     # must not arrive together with the reply to the call.
-    GLib.timeout_add(300, answer, connection, sender, handle, answers[method])
+    paths = answers[method]
+    GLib.timeout_add(300, answer, connection, sender, handle, paths.pop(0) if len(paths) > 1 else paths[0])
 
 
 def on_bus(connection, name):
