@@ -22,6 +22,8 @@ public:
         DrawAboutPage(context, model);
     }
 
+    void Prepare(FrameSignature& signature) override { signature.Add(hovered ? hoveredElement : kAboutOutside); }
+
     void Hover(float x, float y) override { hoveredElement = AboutHitTest(x, y); }
 
     // The link opens the maker's site and keeps the page; any other press

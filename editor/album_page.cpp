@@ -1,9 +1,8 @@
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "editor/logic/overlay_action.h"
+#include "editor/logic/view_text.h"
 #include "editor/overlay_pages.h"
 #include "i18n/translate.h"
 
@@ -12,15 +11,6 @@ namespace DISTRHO {
 using korvane::Translate;
 
 namespace {
-
-// Hours and minutes, the minutes rounded: 3599.6 s shows 1:00, 29 s 0:00.
-std::string HoursAndMinutes(double seconds)
-{
-    const long long minutes = seconds > 0 ? std::llround(seconds / 60) : 0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld:%02lld", minutes / 60, minutes % 60);
-    return text;
-}
 
 void DrawLinkedAlbum(NanoVG& context, const korvane::OverlaySnapshot& snapshot)
 {

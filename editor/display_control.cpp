@@ -1,5 +1,6 @@
 #include "editor/compact_view.h"
 #include "editor/controls.h"
+#include "editor/logic/view_text.h"
 #include "editor/main_view.h"
 
 namespace DISTRHO {
@@ -9,6 +10,8 @@ namespace {
 class DisplayControl : public Control {
 public:
     explicit DisplayControl(const korvane::DisplayData& record) : Control({0, 0, 0, 0}), data(record) {}
+
+    void Prepare(FrameSignature& signature) override { SignDisplay(signature, data); }
 
     void Draw(NanoVG& context) override
     {

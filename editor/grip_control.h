@@ -13,6 +13,7 @@ class GripControl : public Control {
 public:
     GripControl(KorvaneEditor& editor, Rect rect);
 
+    void Prepare(FrameSignature& signature) override { signature.Add(gesture.dragging); }
     void Draw(DGL_NAMESPACE::NanoVG& context) override;
     void Down(float x, float y, bool shift) override;
     void Up(float x, float y) override;

@@ -202,17 +202,45 @@ void KorvaneEditor::EndTextEdit(bool commit)
     input.EndTextEdit(commit);
 }
 
-void KorvaneEditor::onNanoDisplay()
+std::uint64_t KorvaneEditor::PrepareFrame(double now)
 {
-    const auto scale = static_cast<float>(CanvasScaleNow());
-    save();
-    this->scale(scale, scale);
-
     core.FillDisplayData(displayData);
     displayData.overlayOpen = overlayOpen;
     displayData.compactView = compactView;
     displayData.compactToggleHovered = (compactView ? compactOffArea : compactOnArea)->hovered;
 
+    FrameSignature signature;
+    signature.Add(getWidth());
+    signature.Add(getHeight());
+    // Another editor of this deliverable may have chosen a language.
+    signature.Add(korvane::CurrentLanguage());
+    signature.Add(korvane::LanguageChoice.load());
+    for (const auto& control : controls) {
+        signature.Add(control->hidden);
+        if (control->hidden)
+            continue;
+        signature.Add(control->disabled);
+        signature.Add(control->hovered);
+        signature.Add(control->rect.x);
+        signature.Add(control->rect.y);
+        signature.Add(control->rect.w);
+        signature.Add(control->rect.h);
+        control->Prepare(signature);
+    }
+    SignTextField(signature, input.TextField(), now);
+    return signature.Value();
+}
+
+void KorvaneEditor::onNanoDisplay()
+{
+    // Signed before drawing: whatever changes while the frame is drawn
+    // differs from the signature, so the next idle check repaints.
+    const double now = core.clock.SteadySeconds();
+    shownSignature = PrepareFrame(now);
+
+    const auto scale = static_cast<float>(CanvasScaleNow());
+    save();
+    this->scale(scale, scale);
     for (const auto& control : controls) {
         if (control->hidden)
             continue;
@@ -221,7 +249,7 @@ void KorvaneEditor::onNanoDisplay()
         restore();
     }
     if (input.TextField().active)
-        DrawTextField(*this, input.TextField(), core.clock.SteadySeconds());
+        DrawTextField(*this, input.TextField(), now);
     restore();
 }
 
@@ -274,7 +302,11 @@ void KorvaneEditor::uiIdle()
     lastIdle = now;
     if (about->hidden != !aboutOpen)
         UpdateLayout();
-    repaint();
+    // Redrawing an unchanged window would cost a full software-rendered
+    // frame ten times a second; the clock, the caret and status messages
+    // change the signature when they change on screen.
+    if (PrepareFrame(now) != shownSignature)
+        repaint();
 }
 
 void KorvaneEditor::uiReshape(uint width, uint height)

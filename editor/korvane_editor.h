@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +69,9 @@ private:
     std::string ClipboardText() override;
 
     void AddControl(std::unique_ptr<Control> control, std::vector<Control*>* group = nullptr);
+    // Refills the display record and prepares every shown control for the
+    // next frame; answers the signature of that frame.
+    std::uint64_t PrepareFrame(double now);
     void SetWindowConstraints();
 
     // Draw order; hit tests scan from the end, so a later control lies on top.
@@ -86,6 +90,9 @@ private:
     Control* budgetExtraControl = nullptr;
     korvane::DisplayData displayData;
     double lastIdle = 0;
+    // The signature of the frame on screen: the idle check repaints only
+    // when the next frame's would differ.
+    std::uint64_t shownSignature = 0;
     double pendingZoom = 0;
     // Hovered and pressed control and the text field; after the controls, so
     // it goes first on destruction with the field's commit callback.

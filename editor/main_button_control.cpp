@@ -15,6 +15,12 @@ public:
         DrawMainButton(context, faceRect, korvane::SettingOn(core.GetSetting(korvane::Running)), hovered, facePressed);
     }
 
+    void Prepare(FrameSignature& signature) override
+    {
+        signature.Add(korvane::SettingOn(core.GetSetting(korvane::Running)));
+        signature.Add(facePressed);
+    }
+
     void Down(float, float, bool) override { facePressed = true; }
 
     // Releasing outside the button cancels; the next tick applies the change.

@@ -1,6 +1,7 @@
 #include "editor/controls.h"
 #include "editor/korvane_editor.h"
 #include "editor/logic/overlay_control_logic.h"
+#include "editor/logic/overlay_signature.h"
 #include "editor/overlay_pages.h"
 
 namespace DISTRHO {
@@ -16,11 +17,13 @@ public:
     {
     }
 
-    void Draw(NanoVG& context) override
+    void Prepare(FrameSignature& signature) override
     {
         FollowEditorLanguageList(editor.languageListOpen);
-        DrawOverlayPanel(context, PrepareFrame());
+        SignOverlay(signature, RefreshFrame());
     }
+
+    void Draw(NanoVG& context) override { DrawOverlayPanel(context, KeepFrame()); }
 
 protected:
     void OpenTextField(Rect fieldRect, const std::string& text, float fontSize,

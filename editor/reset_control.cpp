@@ -14,7 +14,9 @@ public:
     {
     }
 
-    // Falls back to RESET by time alone, at the next repaint.
+    // Falls back to RESET by time alone: the idle check sees the change.
+    void Prepare(FrameSignature& signature) override { signature.Add(arming.Armed(clock.SteadySeconds())); }
+
     void Draw(NanoVG& context) override
     {
         const bool armed = arming.Armed(clock.SteadySeconds());

@@ -50,6 +50,12 @@ public:
         context.restore();
     }
 
+    void Prepare(FrameSignature& signature) override
+    {
+        signature.Add(static_cast<int>(core.GetSetting(settingIndex)));
+        signature.Add(hovered ? hoverSegment : -1);
+    }
+
     void Hover(float x, float) override { hoverSegment = SegmentIndex(rect, static_cast<int>(labels.size()), x); }
 
     void Down(float x, float, bool) override

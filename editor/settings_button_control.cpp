@@ -13,6 +13,8 @@ public:
     // Hidden while the overlay is open, so it only ever shows SETTINGS.
     void Draw(NanoVG& context) override { DrawSettingsButton(context, rect, hovered, facePressed); }
 
+    void Prepare(FrameSignature& signature) override { signature.Add(facePressed); }
+
     void Down(float, float, bool) override { facePressed = true; }
 
     void Up(float x, float y) override

@@ -11,8 +11,6 @@ using korvane::Translate;
 
 namespace {
 
-constexpr std::size_t kShownPersons = 7;
-
 void DrawNameBox(NanoVG& context, const korvane::OverlaySnapshot& snapshot)
 {
     PathRoundedRect(context, {200, 150, 200, 30}, 6);
@@ -66,7 +64,7 @@ void DrawPersons(NanoVG& context, const korvane::OverlaySnapshot& snapshot)
         DrawTrackedText(context, Translate("No work logged yet."), "Saira", 458, 168, 15, kFaintText, 0.5f);
         return;
     }
-    for (std::size_t i = 0; i < snapshot.persons.size() && i < kShownPersons; ++i) {
+    for (std::size_t i = 0; i < snapshot.persons.size() && i < static_cast<std::size_t>(kShownPersons); ++i) {
         const korvane::PersonTime& person = snapshot.persons[i];
         const float y = 168 + 28.0f * static_cast<float>(i);
         // Only the exact name is the user's own; letter case counts.

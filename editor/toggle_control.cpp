@@ -34,6 +34,11 @@ public:
         }
     }
 
+    void Prepare(FrameSignature& signature) override
+    {
+        signature.Add(korvane::SettingOn(core.GetSetting(settingIndex)));
+    }
+
     // Acts on the press, so a release elsewhere does not undo it.
     void Down(float, float, bool) override
     {

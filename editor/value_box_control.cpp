@@ -40,6 +40,13 @@ public:
         context.restore();
     }
 
+    void Prepare(FrameSignature& signature) override
+    {
+        korvane::TimerCore& core = editor.core;
+        signature.Add(core.GetSetting(korvane::Currency));
+        signature.Add(core.GetSetting(settingIndex));
+    }
+
     void Down(float, float, bool) override
     {
         korvane::TimerCore& core = editor.core;

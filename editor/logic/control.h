@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/logic/frame_signature.h"
 #include "editor/logic/geometry.h"
 
 #ifndef DGL_NAMESPACE
@@ -32,6 +33,11 @@ public:
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
+    // Runs right before every Draw and from the editor's idle check: takes
+    // from the model what the next Draw shows and adds to `signature` all
+    // that Draw reads besides the flags below (which the editor adds), so
+    // the editor can tell whether a frame would differ from the one shown.
+    virtual void Prepare(FrameSignature& /*signature*/) {}
     virtual void Draw(DGL_NAMESPACE::NanoVG& context) = 0;
     virtual void Down(float /*x*/, float /*y*/, bool /*shift*/) {}
     // Arrives at the control that took the press, wherever the pointer is now.

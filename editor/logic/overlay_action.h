@@ -49,8 +49,10 @@ enum LogColumn : int {
     kColumnComment = 5,
 };
 
-// Rows of the WORK LOG page and songs of the ALBUM page shown at once.
+// Rows of the WORK LOG page, songs of the ALBUM page and persons of the
+// TEAM page shown at once.
 constexpr int kVisibleLogRows = 7;
 constexpr int kVisibleSongRows = 6;
+constexpr int kShownPersons = 7;
 
 }  // namespace DISTRHO

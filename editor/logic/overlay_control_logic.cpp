@@ -30,7 +30,7 @@ void CopyPanelState(const korvane::OverlaySnapshot& from, korvane::OverlaySnapsh
 
 OverlayControlLogic::OverlayControlLogic(korvane::OverlayHost& overlayHost, Rect r) : Control(r), host(overlayHost) {}
 
-const korvane::OverlaySnapshot& OverlayControlLogic::PrepareFrame()
+const korvane::OverlaySnapshot& OverlayControlLogic::RefreshFrame()
 {
     // The fill replaces every model field, so this is the panel's state in a
     // fresh record.
@@ -42,15 +42,26 @@ const korvane::OverlaySnapshot& OverlayControlLogic::PrepareFrame()
     uiState.scrollRow = scroll;
     frame.scrollRow = scroll;
 
-    lastSnapshot = frame;
-    lastEntries = frame.entries;
-
     if (!hovered) {
         frame.hoverAction = kActionNone;
         frame.hoverIndex = -1;
         frame.hoverColumn = -1;
     }
     return frame;
+}
+
+// Only the hit test reads the kept record, and never its hover fields.
+const korvane::OverlaySnapshot& OverlayControlLogic::KeepFrame()
+{
+    lastSnapshot = frame;
+    lastEntries = frame.entries;
+    return frame;
+}
+
+const korvane::OverlaySnapshot& OverlayControlLogic::PrepareFrame()
+{
+    RefreshFrame();
+    return KeepFrame();
 }
 
 OverlayAction OverlayControlLogic::HitTest(float x, float y) const

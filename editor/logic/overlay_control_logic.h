@@ -20,11 +20,14 @@ class OverlayControlLogic : public Control {
 public:
     OverlayControlLogic(korvane::OverlayHost& overlayHost, Rect r);
 
-    // Steps of a draw before the painting: a fresh record from the host with
-    // the panel's state in it, the work-log scroll clamped to the entries,
-    // the record kept for the hit test. Without the pointer over the panel
-    // the returned record shows nothing hovered. The record lives until the
-    // next call.
+    // A fresh record from the host with the panel's state in it and the
+    // work-log scroll clamped to the entries: what the next draw shows.
+    // Without the pointer over the panel the record shows nothing hovered.
+    // The record lives until the next call.
+    const korvane::OverlaySnapshot& RefreshFrame();
+    // The refreshed record, now kept for the hit test: it is being drawn.
+    const korvane::OverlaySnapshot& KeepFrame();
+    // Both steps of a draw before the painting.
     const korvane::OverlaySnapshot& PrepareFrame();
 
     OverlayAction HitTest(float x, float y) const;

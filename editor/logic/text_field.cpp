@@ -119,4 +119,21 @@ bool CaretVisible(double steadySeconds)
     return std::fmod(steadySeconds, 1.0) < 0.6;
 }
 
+void SignTextField(FrameSignature& signature, const InlineTextField& field, double steadySeconds)
+{
+    signature.Add(field.active);
+    if (!field.active)
+        return;
+    signature.Add(field.rect.x);
+    signature.Add(field.rect.y);
+    signature.Add(field.rect.w);
+    signature.Add(field.rect.h);
+    signature.Add(std::string_view(field.text));
+    signature.Add(field.caret);
+    signature.Add(field.selectAll);
+    signature.Add(field.fontSize);
+    signature.Add(field.centred);
+    signature.Add(CaretVisible(steadySeconds));
+}
+
 }  // namespace DISTRHO

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "editor/logic/frame_signature.h"
 #include "editor/logic/geometry.h"
 
 namespace DISTRHO {
@@ -63,5 +64,9 @@ float TextFieldTextStart(const InlineTextField& field, float textWidth, float ca
 // The caret blinks with the steady clock: shown during the first 0.6 s of
 // every whole second, whatever the user last did.
 bool CaretVisible(double steadySeconds);
+
+// Adds what the open field shows at that time, the caret's blink included,
+// to `signature`; a closed field adds only that it is closed.
+void SignTextField(FrameSignature& signature, const InlineTextField& field, double steadySeconds);
 
 }  // namespace DISTRHO

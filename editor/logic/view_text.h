@@ -3,19 +3,29 @@
 #include <string>
 
 #include "core/display_data.h"
+#include "editor/logic/frame_signature.h"
 
 namespace DISTRHO {
 
-// The project clock as both views show it.
-struct ClockReading {
+// The project clock as both views show it: the label, the duration that the
+// clock text shows and whether the budget is exceeded.
+struct ClockFigures {
     // Untranslated key of the main view's label over the clock.
     const char* labelKey = "PROJECT TIME";
-    std::string text;
+    double seconds = 0;
     bool overBudget = false;
 };
 
 // A countdown runs from the budget when one is set; its remaining time is
 // rounded up, so the last second reads 00:00:01 until it has passed.
+ClockFigures ProjectClockFigures(const korvane::DisplayData& data);
+
+struct ClockReading {
+    const char* labelKey = "PROJECT TIME";
+    std::string text;
+    bool overBudget = false;
+};
+
 ClockReading ProjectClock(const korvane::DisplayData& data);
 
 enum class BudgetTone {
@@ -24,9 +34,29 @@ enum class BudgetTone {
     Over,
 };
 
+// What the budget line under the clock says, in its figures.
+enum class BudgetWording {
+    MoneyLeft,      // BUDGET LEFT  <amount>  OF <money budget>
+    MoneyExceeded,  // BUDGET EXCEEDED  +<amount>  OF <money budget>
+    Worked,         // WORKED  <amount>  OF <of>, durations
+    TimeExceeded,   // BUDGET EXCEEDED  +<amount>
+    TimeLeft,       // BUDGET LEFT  <amount>
+};
+
+struct BudgetFigures {
+    BudgetWording wording = BudgetWording::TimeLeft;
+    double amount = 0;
+    double of = 0;
+    BudgetTone tone = BudgetTone::Normal;
+    double barShare = 0;
+};
+
 // The budget line under the clock and the share of its bar, for a budget
-// above 0; the text is translated.
+// above 0.
+BudgetFigures MainBudgetFigures(const korvane::DisplayData& data);
+
 struct BudgetLine {
+    // Translated.
     std::string text;
     BudgetTone tone = BudgetTone::Normal;
     double barShare = 0;
@@ -37,5 +67,14 @@ BudgetLine MainBudgetLine(const korvane::DisplayData& data);
 // The footer: the counting mode, after the team-sync note when a team is
 // linked; translated.
 std::string FooterText(const korvane::DisplayData& data);
+
+// Hours and minutes, the minutes rounded: 3599.6 s shows 1:00, 29 s 0:00.
+std::string HoursAndMinutes(double seconds);
+
+// Adds to `signature` what the display control draws from `data` (the main
+// or compact view) at the precision it is shown with, so the signature
+// changes exactly when a text, a colour or the budget bar would. Allocates
+// nothing: it runs from the editor's idle check ten times a second.
+void SignDisplay(FrameSignature& signature, const korvane::DisplayData& data);
 
 }  // namespace DISTRHO

@@ -6,7 +6,8 @@
 # there 5 s later.
 #
 # expect_canvas WINDOW_ID IMAGE_FILE: screenshots of the window until it
-# shows the editor's empty canvas, 840 x 468 filled with (17,19,23).
+# shows the editor's 840 x 468 canvas: its colour (17,19,23) in the corners
+# that the resize grip leaves free.
 
 stop_pids=()
 
@@ -38,15 +39,15 @@ start_private_display() {
     stop_pids=("$xvfb_pid" "${stop_pids[@]}")
 }
 
-# Size, then the centre and the four corners, in one ImageMagick call.
+# Size, then three corners, in one ImageMagick call.
 canvas_report() {
-    convert "$1" -format '%w %h %[pixel:p{420,234}] %[pixel:p{3,3}] %[pixel:p{836,3}] %[pixel:p{3,464}] %[pixel:p{836,464}]' info:
+    convert "$1" -format '%w %h %[pixel:p{3,3}] %[pixel:p{836,3}] %[pixel:p{3,464}]' info:
 }
 
 canvas_ok() {
     local report canvas='s?rgb\(17,19,23\)'
     report=$(canvas_report "$1") || return 1
-    [[ $report =~ ^840\ 468(\ $canvas){5}$ ]]
+    [[ $report =~ ^840\ 468(\ $canvas){3}$ ]]
 }
 
 expect_canvas() {

@@ -1,7 +1,7 @@
 #!/bin/bash
-# The LV2 deliverable's editor in jalv, on JACK's dummy driver: the About
-# page names the LV2 format and its credit line, and START TIMER starts
-# tracking.
+# The LV2 deliverable's editor in jalv, on JACK's dummy driver: it draws its
+# canvas, the About page names the LV2 format and its credit line, and START
+# TIMER starts tracking.
 #
 #   lv2_jalv.sh BUNDLE_DIR SOURCE_DIR WORK_DIR
 bundles=$1 source_dir=$2 work=$3
@@ -10,6 +10,9 @@ source "$(dirname "$0")/common.sh"
 mkdir -p "$work/lv2"
 cp -r "$bundles/korvane.lv2" "$work/lv2/"
 export LV2_PATH=$work/lv2 JACK_NO_AUDIO_RESERVATION=1 JACK_DEFAULT_SERVER=korvane-editor-$$
+
+# A client that had to be killed leaves its semaphores in /dev/shm.
+trap 'cleanup; rm -f /dev/shm/jack_sem.0_"$JACK_DEFAULT_SERVER"_* /dev/shm/jack_"$JACK_DEFAULT_SERVER"_*' EXIT
 
 start_x
 jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
@@ -33,6 +36,16 @@ done
 # xwininfo, since xdotool counts the parent's offset twice for a child window.
 origin_x=$(xwininfo -id "$editor" | awk '/Absolute upper-left X/ {print $4}')
 origin_y=$(xwininfo -id "$editor" | awk '/Absolute upper-left Y/ {print $4}')
+
+# The first frame: the canvas colour in the corners that the grip leaves free.
+canvas=
+for i in $(seq 40); do
+    shot "$work/canvas.png"
+    canvas=$(convert "$work/canvas.png" -format '%w %h %[pixel:p{3,3}] %[pixel:p{836,3}] %[pixel:p{3,464}]' info:)
+    [[ $canvas =~ ^840\ 468(\ s?rgb\(17,19,23\)){3}$ ]] && break
+    sleep 0.25
+done
+[[ $canvas =~ ^840\ 468(\ s?rgb\(17,19,23\)){3}$ ]] || fail "the editor does not show its canvas: $canvas"
 sleep 1
 
 click 200 55
