@@ -1,0 +1,167 @@
+// Opens the editor of korvane.clap the way a host embeds it, for the
+// editor's screenshot and click tests under an X server.
+//
+//   korvane_clap_editor_session PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] [REPAINT_FROM]
+//
+// Loads the state text in STATE_IN (the value of the plug-in's one state)
+// before the editor opens, prints "EDITOR <window id>" once the editor window
+// is shown, runs the plug-in's timers for SECONDS or until SIGTERM, then
+// closes the editor and writes the state text to STATE_OUT. With
+// REPAINT_FROM, prints "REPAINTS <count> <seconds>": the frames the editor
+// drew into its window from that second on, as X damage reports them.
+
+#include "clap_test_host.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void RequestStop(int) { stopRequested = 1; }
+
+// The window the editor made inside the host's window.
+Window EditorWindow(Display* display, Window parent)
+{
+    Window root = 0;
+    Window parentOfParent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window editor = 0;
+    if (XQueryTree(display, parent, &root, &parentOfParent, &children, &count) != 0 && count > 0)
+        editor = children[0];
+    if (children != nullptr)
+        XFree(children);
+    return editor;
+}
+
+bool ReadText(const char* path, std::string& out)
+{
+    std::ifstream file(path, std::ios::binary);
+    out.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return static_cast<bool>(file) || file.eof();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace korvane::testhost;
+    if (argc < 3 || argc > 6) {
+        std::fprintf(stderr, "usage: %s PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] [REPAINT_FROM]\n", argv[0]);
+        return 2;
+    }
+    std::signal(SIGTERM, RequestStop);
+    const double seconds = std::atof(argv[2]);
+    const std::string stateIn = argc > 3 ? argv[3] : "-";
+    const std::string stateOut = argc > 4 ? argv[4] : "-";
+    const double repaintFrom = argc > 5 ? std::atof(argv[5]) : -1;
+
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "no X display\n");
+        return 1;
+    }
+
+    ClapModule module(argv[1]);
+    PluginInstance instance(module, "audio.quenlit.korvane-free");
+    if (instance.Plugin() == nullptr || !instance.Init() || !instance.Activate()) {
+        std::fprintf(stderr, "the plug-in did not start\n");
+        return 1;
+    }
+    if (stateIn != "-") {
+        std::string text;
+        if (!ReadText(stateIn.c_str(), text) || !instance.LoadState(MakeFrameworkState("korvane", text))) {
+            std::fprintf(stderr, "the state did not load\n");
+            return 1;
+        }
+    }
+
+    const auto* gui = instance.Extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
+    if (gui == nullptr || !gui->create(instance.Plugin(), CLAP_WINDOW_API_X11, false)) {
+        std::fprintf(stderr, "no embeddable X11 editor\n");
+        return 1;
+    }
+    uint32_t width = 0;
+    uint32_t height = 0;
+    gui->get_size(instance.Plugin(), &width, &height);
+    // Room for the editor at any zoom; the editor sizes its own window.
+    const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1680, 936, 0, 0,
+                                              BlackPixel(display, DefaultScreen(display)));
+    XStoreName(display, parent, "Korvane editor session");
+    XMapWindow(display, parent);
+    XSync(display, False);
+
+    clap_window_t window{};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    if (!gui->set_parent(instance.Plugin(), &window) || !gui->show(instance.Plugin())) {
+        std::fprintf(stderr, "the editor did not open\n");
+        return 1;
+    }
+    XSync(display, False);
+    const Window editor = EditorWindow(display, parent);
+    std::printf("EDITOR 0x%lx %ux%u\n", static_cast<unsigned long>(editor), width, height);
+    std::fflush(stdout);
+
+    int damageEvent = 0;
+    int damageError = 0;
+    Damage damage = 0;
+    if (repaintFrom >= 0 && editor != 0 && XDamageQueryExtension(display, &damageEvent, &damageError))
+        damage = XDamageCreate(display, editor, XDamageReportNonEmpty);
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    const auto* timerSupport = instance.Extension<clap_plugin_timer_support_t>(CLAP_EXT_TIMER_SUPPORT);
+    long repaints = 0;
+    while (!stopRequested && elapsed() < seconds) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (damage != 0 && event.type == damageEvent + XDamageNotify) {
+                // Each report covers the damage since the last subtract: one
+                // drawn frame.
+                XDamageSubtract(display, damage, None, None);
+                if (elapsed() >= repaintFrom)
+                    ++repaints;
+            }
+        }
+        if (timerSupport != nullptr) {
+            const auto timers = instance.Host().Timers();
+            for (const auto& timer : timers)
+                timerSupport->on_timer(instance.Plugin(), timer.first);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    // The damage object goes with the connection.
+    if (damage != 0)
+        std::printf("REPAINTS %ld %.3f\n", repaints, elapsed() - repaintFrom);
+
+    gui->hide(instance.Plugin());
+    gui->destroy(instance.Plugin());
+    int status = 0;
+    if (stateOut != "-") {
+        std::string data;
+        const auto values = instance.SaveState(data) ? ParseFrameworkState(data) : decltype(ParseFrameworkState(data)){};
+        const auto found = values.find("korvane");
+        std::ofstream file(stateOut, std::ios::binary);
+        if (found == values.end() || !(file << found->second)) {
+            std::fprintf(stderr, "the state was not saved\n");
+            status = 1;
+        }
+    }
+    instance.Destroy();
+    XDestroyWindow(display, parent);
+    XCloseDisplay(display);
+    return status;
+}

@@ -1,0 +1,79 @@
+#!/bin/bash
+# Drives the CLAP editor with the pointer and the keyboard: the compact view
+# and back, the About page, a release outside START, START itself, naming
+# the project, the resize grip; checks the screens against the references
+# and the saved state.
+#
+#   clap_clicks.sh SESSION_HOST PLUGIN.clap SOURCE_DIR WORK_DIR
+session_host=$1 clap_file=$2 source_dir=$3 work=$4
+source "$(dirname "$0")/common.sh"
+
+clock_digits="60,112 566,230"
+day_values="680,205 790,255"
+
+start_x
+start_session clicks 60 "$(dirname "$0")/demo_state.txt" "$work/state.txt"
+[ "$(window_size "$editor")" = 840x468 ] || fail "the editor opened at $(window_size "$editor")"
+
+rest_pointer
+shot "$work/stopped.png"
+check_screen main_stopped "$work/stopped.png"
+
+click 778 55
+[ "$(window_size "$editor")" = 330x96 ] || fail "the compact view is $(window_size "$editor")"
+rest_pointer 150 5
+shot "$work/compact.png"
+check_screen compact_view "$work/compact.png"
+click 305 25
+[ "$(window_size "$editor")" = 840x468 ] || fail "back from the compact view at $(window_size "$editor")"
+rest_pointer
+shot "$work/expanded.png"
+check_screen main_stopped "$work/expanded.png"
+
+click 200 55
+rest_pointer 420 300
+shot "$work/about.png"
+check_screen about_clap "$work/about.png"
+click 60 440
+rest_pointer
+shot "$work/about-closed.png"
+check_screen main_stopped "$work/about-closed.png"
+
+# A press on START that is released elsewhere changes nothing.
+xdotool mousemove 309 334 mousedown 1
+sleep 0.2
+xdotool mousemove 420 12 mouseup 1
+sleep 1.2
+shot "$work/released-outside.png"
+check_screen main_stopped "$work/released-outside.png"
+
+click 696 150
+xdotool type --delay 30 "Night Session"
+xdotool key Return
+click 309 334
+rest_pointer
+sleep 1.2
+shot "$work/running.png"
+sleep 1.5
+shot "$work/running-later.png"
+cp "$work/running.png" "$work/running-digits.png"
+masked "$work/running.png" "$clock_digits" "$day_values"
+check_screen main_running "$work/running.png"
+differ "$work/running-digits.png" "$work/running-later.png" || fail "the clock did not advance while tracking"
+
+# 84 pixels to the right at zoom 1: zoom 1.1.
+xdotool mousemove 829 457 mousedown 1
+sleep 0.1
+xdotool mousemove 871 457
+sleep 0.1
+xdotool mousemove 913 457
+sleep 0.1
+xdotool mouseup 1
+sleep 0.5
+[ "$(window_size "$editor")" = 924x515 ] || fail "the grip left the editor at $(window_size "$editor")"
+
+stop_session
+[ "$(state_value "$work/state.txt" name)" = "Night Session" ] || fail "the typed name was not saved"
+[ "$(state_value "$work/state.txt" customname)" = 1 ] || fail "the typed name is not marked as the user's"
+near "$(state_value "$work/state.txt" zoom)" 1.1 || fail "the stored zoom is $(state_value "$work/state.txt" zoom)"
+echo "editor clicks OK"

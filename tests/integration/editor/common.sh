@@ -1,0 +1,152 @@
+# Shared by the editor's X tests: an X server of their own, the editor
+# session, screenshots compared with the committed references, clicks.
+# Sourced after `source_dir` and `work` are set.
+set -euo pipefail
+
+references=$source_dir/tests/editor-references
+pids=()
+
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+rm -rf "$work"
+mkdir -p "$work/home"
+work=$(cd "$work" && pwd)
+# A home of its own: no language file of the user's reaches the editor.
+export HOME=$work/home
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
+
+start_x() {
+    : >"$work/display"
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    local i
+    for i in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.05
+    done
+    [ -s "$work/display" ] || fail "Xvfb did not start"
+    export DISPLAY=:$(head -n1 "$work/display")
+}
+
+# start_session NAME SECONDS STATE_IN STATE_OUT [REPAINT_FROM]: opens the
+# CLAP editor and sets `editor` to its window.
+start_session() {
+    local name=$1
+    shift
+    "$session_host" "$clap_file" "$@" >"$work/$name.out" 2>"$work/$name.err" &
+    session_pid=$!
+    pids+=($session_pid)
+    local i
+    for i in $(seq 200); do
+        grep -q '^EDITOR ' "$work/$name.out" 2>/dev/null && break
+        sleep 0.05
+    done
+    editor=$(awk '/^EDITOR / {print $2}' "$work/$name.out")
+    [ -n "$editor" ] || { cat "$work/$name.err" >&2; fail "$name: the editor did not open"; }
+    # The first frames, and the stored zoom's first idle call.
+    sleep 1
+}
+
+stop_session() {
+    kill -TERM "$session_pid"
+    wait "$session_pid" || fail "the editor session ended with an error"
+}
+
+window_size() {
+    xdotool getwindowgeometry "$1" | awk '/Geometry/ {print $2}'
+}
+
+# Where the editor window sits on the screen; positions below are in the
+# editor's window pixels.
+origin_x=0
+origin_y=0
+
+# The pointer rests where no control is, so no hover shows.
+rest_pointer() {
+    xdotool mousemove $((origin_x + ${1:-420})) $((origin_y + ${2:-12}))
+    sleep 0.3
+}
+
+click() {
+    xdotool mousemove $((origin_x + $1)) $((origin_y + $2)) click 1
+    sleep 0.3
+}
+
+# shot FILE [WIDTHxHEIGHT+X+Y]: the editor window, or a part of it.
+shot() {
+    local area=${2:-$(window_size "$editor")+0+0}
+    local size=${area%%+*} offset=${area#*+}
+    local x=${offset%%+*} y=${offset#*+}
+    import -window root -crop "$size+$((origin_x + x))+$((origin_y + y))" +repage "$1"
+}
+
+# masked FILE RECT...: blacks out regions that change by the second, each
+# given as "x0,y0 x1,y1".
+masked() {
+    local file=$1
+    shift
+    local args=() rect
+    for rect in "$@"; do
+        args+=(-draw "rectangle $rect")
+    done
+    if [ ${#args[@]} -gt 0 ]; then
+        convert "$file" -fill black "${args[@]}" "$file"
+    fi
+}
+
+# check_screen NAME FILE: compares with the reference of that name. With
+# KORVANE_UPDATE_REFERENCES=1 the first screenshot of a name in a run
+# replaces its reference and later ones compare with it. A few pixels may
+# differ by a little (text antialiasing); anything more fails.
+updated_references=" "
+check_screen() {
+    local name=$1 file=$2 reference=$references/$1.png
+    if [ "${KORVANE_UPDATE_REFERENCES:-0}" = 1 ] && [[ "$updated_references" != *" $name "* ]]; then
+        # Without time stamps, so an unchanged look leaves the file unchanged.
+        convert "$file" -define png:exclude-chunks=date,time "$reference"
+        updated_references+="$name "
+        echo "updated $reference"
+        return
+    fi
+    [ -f "$reference" ] || fail "$name: no reference image $reference"
+    local differing pixels
+    differing=$(compare -metric AE -fuzz 8% "$file" "$reference" "$work/$name-diff.png" 2>&1 >/dev/null || true)
+    pixels=$(identify -format '%[fx:w*h]' "$reference")
+    [[ "$differing" =~ ^[0-9]+$ ]] || fail "$name: screenshot and reference do not compare ($differing)"
+    if [ "$differing" -gt $((pixels / 200)) ]; then
+        fail "$name: $differing of $pixels pixels differ from the reference (see $work/$name-diff.png)"
+    fi
+    echo "$name: $differing of $pixels pixels differ"
+}
+
+# differ A B: whether two screenshots differ noticeably.
+differ() {
+    local differing
+    differing=$(compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 || true)
+    [[ "$differing" =~ ^[0-9]+$ ]] && [ "$differing" -gt 20 ]
+}
+
+# near A B: whether two numbers agree to six decimals.
+near() {
+    awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d < 1e-6 && d > -1e-6) }'
+}
+
+# state_value FILE KEY: one line of a saved state text.
+state_value() {
+    sed -n "s/^$2=//p" "$1"
+}
