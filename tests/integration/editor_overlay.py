@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""The overlay panel of the CLAP deliverable, driven like a user would under X.
+"""The overlay panel of the deliverables, driven like a user would under X.
 
-    editor_overlay.py DRIVER_HOST PLUGIN.clap WORK_DIR REFERENCE_DIR
+    editor_overlay.py clap SESSION_HOST PLUGIN.clap WORK_DIR REFERENCE_DIR
+    editor_overlay.py lv2 LV2_BUNDLE_DIR WORK_DIR REFERENCE_DIR
 
-Opens the editor in the project's driver host with prepared projects, presses
+CLAP: opens the editor in the project's session host with prepared projects, presses
 through the tabs, the language list, the work log and the export menu with
 xdotool, compares screenshots of every page in English and German with the
 reference images, reads copies back with xclip and exports through the file
@@ -11,7 +12,10 @@ dialog (a stand-in portal on a private session bus answers it, as DPF's own
 X11 dialog cannot save). With KORVANE_UPDATE_REFERENCES=1 the screenshots
 replace the reference images instead.
 
-Exits 77 without an X display.
+LV2: opens the editor in jalv on JACK's dummy driver and checks the WORK LOG
+page, a copy and an export of the (empty) project the same way.
+
+Uses the X display in DISPLAY, or an Xvfb of its own when none is set.
 """
 import os
 import shutil
@@ -21,7 +25,11 @@ import sys
 import time
 import zipfile
 
-DRIVER, PLUGIN, WORK, REFERENCES = sys.argv[1:5]
+MODE = sys.argv[1]
+if MODE == "clap":
+    SESSION_HOST, PLUGIN, WORK, REFERENCES = sys.argv[2:6]
+else:
+    BUNDLES, WORK, REFERENCES = sys.argv[2:5]
 UPDATE = os.environ.get("KORVANE_UPDATE_REFERENCES") == "1"
 # Pixels that may differ from a reference, for anti-aliasing noise only.
 ALLOWED_DIFFERENCE = 40
@@ -99,7 +107,9 @@ PROJECTS = {
 # --- The editor in the driver host ----------------------------------------------------------------
 
 class Editor:
-    def __init__(self, name, project, language, environment):
+    """One editor window; `start` opens it and sets `window`."""
+
+    def __init__(self, name, language, environment):
         self.folder = os.path.join(WORK, name)
         os.makedirs(self.folder)
         self.home = os.path.join(self.folder, "home")
@@ -107,34 +117,37 @@ class Editor:
         os.makedirs(os.path.dirname(self.language_file))
         with open(self.language_file, "w") as file:
             file.write(language + "\n")
-        self.state_in = os.path.join(self.folder, "state-in.txt")
-        self.state_out = os.path.join(self.folder, "state-out.txt")
-        with open(self.state_in, "w") as file:
-            file.write(PROJECTS[project])
-        env = dict(environment, HOME=self.home, TZ="UTC", LANGUAGE="en_US", USER="Ann")
+        self.env = dict(environment, HOME=self.home, TZ="UTC", LANGUAGE="en_US", USER="Ann")
         self.log = open(os.path.join(self.folder, "host.log"), "w+")
-        self.process = subprocess.Popen([DRIVER, PLUGIN, self.state_in, self.state_out, "300"], env=env,
-                                        stdout=self.log, stderr=subprocess.STDOUT)
+        self.processes = []
         self.window = None
-        for _ in range(100):
-            self.log.seek(0)
-            for line in self.log.read().splitlines():
-                if line.startswith("WINDOW "):
-                    self.window = line.split()[1]
-            if self.window or self.process.poll() is not None:
+
+    def wait_for_window(self, find):
+        for _ in range(150):
+            self.window = find()
+            if self.window or any(process.poll() is not None for process in self.processes):
                 break
             time.sleep(0.1)
         if not self.window:
-            raise RuntimeError("the driver host did not show the editor")
+            self.log.seek(0)
+            raise RuntimeError("no editor window:\n" + self.log.read())
+        # Absolute pointer positions: xdotool counts a child window's offset twice.
+        info = run("xwininfo", "-id", self.window)
+        self.origin = [int(line.split()[-1]) for line in info.splitlines()
+                       if "Absolute upper-left" in line]
         time.sleep(1.5)
 
     def click(self, x, y, settle=0.4):
-        run("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "1")
+        self.move(x, y)
+        run("xdotool", "click", "1")
         time.sleep(settle)
 
+    def move(self, x, y):
+        run("xdotool", "mousemove", str(self.origin[0] + x), str(self.origin[1] + y))
+
     def wheel(self, x, y, down, steps):
-        run("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "--repeat", str(steps),
-            "--delay", "80", "5" if down else "4")
+        self.move(x, y)
+        run("xdotool", "click", "--repeat", str(steps), "--delay", "80", "5" if down else "4")
         time.sleep(0.4)
 
     def type(self, text):
@@ -147,7 +160,7 @@ class Editor:
 
     def park(self):
         # On the canvas margin: nothing there reacts to the pointer.
-        run("xdotool", "mousemove", "--window", self.window, "20", "455")
+        self.move(20, 455)
         time.sleep(0.4)
 
     def screenshot(self, name):
@@ -198,12 +211,64 @@ class Editor:
             raise RuntimeError("found %d tab labels" % len(runs))
         return runs
 
+
+class ClapEditor(Editor):
+    def __init__(self, name, project, language, environment):
+        super().__init__(name, language, environment)
+        self.state_in = os.path.join(self.folder, "state-in.txt")
+        self.state_out = os.path.join(self.folder, "state-out.txt")
+        with open(self.state_in, "w") as file:
+            file.write(PROJECTS[project])
+        self.processes.append(subprocess.Popen([SESSION_HOST, PLUGIN, "300", self.state_in, self.state_out],
+                                               env=self.env, stdout=self.log, stderr=subprocess.STDOUT))
+        self.wait_for_window(self.announced_window)
+
+    def announced_window(self):
+        self.log.seek(0)
+        for line in self.log.read().splitlines():
+            if line.startswith("EDITOR "):
+                return line.split()[1]
+        return None
+
     def stop(self):
-        self.process.send_signal(signal.SIGTERM)
-        self.process.wait(timeout=20)
+        self.processes[0].send_signal(signal.SIGTERM)
+        self.processes[0].wait(timeout=20)
         with open(self.state_out) as file:
             return file.read()
 
+
+class Lv2Editor(Editor):
+    def __init__(self, name, language, environment):
+        super().__init__(name, language, environment)
+        bundles = os.path.join(self.folder, "lv2")
+        shutil.copytree(os.path.join(BUNDLES, "korvane.lv2"), os.path.join(bundles, "korvane.lv2"))
+        self.env.update(LV2_PATH=bundles, JACK_NO_AUDIO_RESERVATION="1",
+                        JACK_DEFAULT_SERVER="korvane-overlay-%d" % os.getpid())
+        self.processes.append(subprocess.Popen(["jackd", "-n", self.env["JACK_DEFAULT_SERVER"], "-d", "dummy", "-r",
+                                                "48000", "-p", "512"], env=self.env, stdout=self.log,
+                                               stderr=subprocess.STDOUT))
+        time.sleep(1.5)
+        self.processes.append(subprocess.Popen(["jalv.gtk3", "https://quenlit.audio/plugins/korvane-free"],
+                                               env=self.env, stdin=subprocess.DEVNULL, stdout=self.log,
+                                               stderr=subprocess.STDOUT))
+        self.wait_for_window(self.canvas_window)
+
+    def canvas_window(self):
+        # The editor is the one visible window of the canvas size.
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ".*"], capture_output=True,
+                               text=True).stdout.split()
+        for window in found:
+            geometry = subprocess.run(["xdotool", "getwindowgeometry", window], capture_output=True,
+                                      text=True).stdout
+            if "Geometry: 840x468" in geometry:
+                return window
+        return None
+
+    def stop(self):
+        for process in self.processes:
+            process.terminate()
+        for process in self.processes:
+            process.wait(timeout=20)
 
 # Places on the 840 x 468 canvas.
 SETTINGS_BUTTON = (690, 335)
@@ -244,7 +309,7 @@ def wait_for(path, seconds=10, older_than=None):
 # --- The runs -----------------------------------------------------------------------------------
 
 def pages_of_an_empty_project_and_the_language_switch(environment):
-    editor = Editor("empty-en", "empty", "en", environment)
+    editor = ClapEditor("empty-en", "empty", "en", environment)
     editor.click(*SETTINGS_BUTTON)
     tabs = editor.tab_centres()
     editor.click(*LANGUAGE_BOX)
@@ -271,7 +336,7 @@ def pages_of_an_empty_project_and_the_language_switch(environment):
 
 
 def pages_of_a_project(project, language, environment):
-    editor = Editor("%s-%s" % (project, language), project, language, environment)
+    editor = ClapEditor("%s-%s" % (project, language), project, language, environment)
     editor.click(*SETTINGS_BUTTON)
     tabs = editor.tab_centres()
     if project == "five":
@@ -298,7 +363,7 @@ def pages_of_a_project(project, language, environment):
 
 
 def edit_copy_and_export(environment, portal_answer, portal_log):
-    editor = Editor("actions", "five", "en", environment)
+    editor = ClapEditor("actions", "five", "en", environment)
     editor.click(*SETTINGS_BUTTON)
     tabs = editor.tab_centres()
     editor.click(tabs[1], 99)
@@ -368,38 +433,85 @@ def edit_copy_and_export(environment, portal_answer, portal_log):
     check("Final master v2" in state, "the edited comment is in the saved project")
 
 
+def lv2_page_copy_and_export(environment, portal_answer, portal_log):
+    editor = Lv2Editor("lv2", "en", environment)
+    editor.click(*SETTINGS_BUTTON)
+    tabs = editor.tab_centres()
+    editor.click(tabs[1], 99)
+    editor.expect_screen("worklog-0-en")
+
+    editor.click(*EXPORT_BUTTON)
+    editor.click(*menu_row(2, copy=True))
+    table = clipboard().splitlines()
+    check(len(table) == 2 and table[0].startswith("Date\tPerson") and table[1].startswith("Total"),
+          "the copied table of an empty log: %r" % table)
+
+    exports = os.path.join(WORK, "exports")
+    os.makedirs(exports)
+    with open(portal_answer, "w") as file:
+        file.write(os.path.join(exports, "empty.csv") + "\n")
+    editor.click(*EXPORT_BUTTON)
+    editor.click(*menu_row(1))
+    if wait_for(os.path.join(exports, "empty.csv")):
+        with open(os.path.join(exports, "empty.csv"), "rb") as file:
+            check(file.read().startswith(b"\xef\xbb\xbf"), "the CSV starts with its byte-order mark")
+    else:
+        check(False, "the LV2 editor exported the CSV")
+    with open(portal_log) as file:
+        check(file.read() == "SaveFile\tExport the work log\n", "the LV2 editor asked for one file")
+    editor.stop()
+
+
+def start_own_x():
+    """An Xvfb of the test's own, for runs without a display."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten",
+                               "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as display:
+        os.environ["DISPLAY"] = ":" + display.readline().strip()
+    return server
+
+
 def main():
-    if not os.environ.get("DISPLAY"):
-        print("no X display: skipped")
-        return 77
     shutil.rmtree(WORK, ignore_errors=True)
     os.makedirs(WORK)
     os.makedirs(REFERENCES, exist_ok=True)
+    own_x = None if os.environ.get("DISPLAY") else start_own_x()
 
     # A private session bus with the stand-in portal on it.
     bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
-                           text=True)
+                           stderr=subprocess.DEVNULL, text=True)
     address = bus.stdout.readline().strip()
     environment = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address)
+    for name in ("LC_ALL", "LC_MESSAGES", "LANG"):
+        environment.pop(name, None)
     portal_answer = os.path.join(WORK, "portal-answer")
     portal_log = os.path.join(WORK, "portal-requests")
     portal_ready = os.path.join(WORK, "portal-ready")
     open(portal_answer, "w").close()
+    open(portal_log, "w").close()
     portal = subprocess.Popen(["/usr/bin/python3", os.path.join(os.path.dirname(__file__), "fake_portal.py"),
                                portal_answer, portal_log, portal_ready], env=environment)
     try:
         if not wait_for(portal_ready):
             raise RuntimeError("the stand-in portal did not start")
-        pages_of_an_empty_project_and_the_language_switch(environment)
-        for project in ("five", "twenty"):
-            for language in ("en", "de"):
-                pages_of_a_project(project, language, environment)
-        edit_copy_and_export(environment, portal_answer, portal_log)
+        if MODE == "clap":
+            pages_of_an_empty_project_and_the_language_switch(environment)
+            for project in ("five", "twenty"):
+                for language in ("en", "de"):
+                    pages_of_a_project(project, language, environment)
+            edit_copy_and_export(environment, portal_answer, portal_log)
+        else:
+            lv2_page_copy_and_export(environment, portal_answer, portal_log)
     finally:
         portal.terminate()
         portal.wait()
         bus.terminate()
         bus.wait()
+        if own_x:
+            own_x.terminate()
+            own_x.wait()
 
     if failures:
         print("%d checks failed" % len(failures))
