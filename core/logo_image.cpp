@@ -1,7 +1,7 @@
 #include "core/logo_image.h"
 
 #include "core/file_helpers.h"
-#include "core/jpeg_check.h"
+#include "core/picture_guards.h"
 
 #include <climits>
 #include <cstdlib>
@@ -64,8 +64,7 @@ bool DecodeLogoImage(const std::string& fileBytes, LogoImage& out)
     const auto* data = reinterpret_cast<const stbi_uc*>(fileBytes.data());
     const int length = static_cast<int>(fileBytes.size());
 
-    // Even reading the header of such a JPEG corrupts memory.
-    if (!JpegHuffmanTablesFit(data, fileBytes.size()))
+    if (!JpegHuffmanTablesFit(data, fileBytes.size()) || !PngChunksFit(data, fileBytes.size()))
         return false;
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(data, length, &width, &height, &channels) ||

@@ -18,13 +18,7 @@ constexpr const char* kSigns[] = {"\xE2\x82\xAC", "$", "\xC2\xA3", "CHF"};
 // English writes a decimal point; German, Spanish, French and Italian a comma.
 bool LanguageUsesDecimalComma()
 {
-    const unsigned choice = LanguageChoice.load();
-    if (choice >= 1 && choice <= 5)
-        return choice != 1;
-    int system = SystemLanguage.load();
-    if (system < 0)
-        system = DetectSystemLanguage();
-    return system != 0;
+    return CurrentLanguage() != 0;
 }
 
 // What the record needs from the core, copied under its lock so that the

@@ -16,6 +16,10 @@ extern std::atomic<unsigned> LanguageChoice;
 extern std::atomic<int> SystemLanguage;
 
 int DetectSystemLanguage();
+
+// The language in effect, 0 English to 4 Italian: the user's choice, or the
+// system language (detected once) when the choice follows the system.
+int CurrentLanguage();
 void LoadLanguageChoice();
 bool SaveLanguage(unsigned choice, const std::string& path);
 

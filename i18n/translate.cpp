@@ -32,7 +32,8 @@ const char* EnglishText(const char* key) {
     return context ? context + 2 : key;
 }
 
-// 0 English to 4 Italian.
+}  // namespace
+
 int CurrentLanguage() {
     const unsigned choice = LanguageChoice.load();
     if (choice >= 1 && choice <= 5) return static_cast<int>(choice) - 1;
@@ -43,6 +44,8 @@ int CurrentLanguage() {
     }
     return system;
 }
+
+namespace {
 
 const char* RowText(const TranslationRow& row, int language) {
     switch (language) {

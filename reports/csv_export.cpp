@@ -28,7 +28,15 @@ std::string WriteCsvExport(const ReportData& report)
     const std::string project = QuoteCsvField(separator, report.projectName);
     const std::string rate = FormatAmount(comma, report.hourlyRate);
 
-    std::string out = "\xEF\xBB\xBF";
+    // One pass to size the output: a long log would otherwise be copied
+    // over and over as the text grows.
+    std::size_t expected = 256 + project.size();
+    for (const ReportRow& row : report.rows)
+        expected += project.size() + rate.size() + row.date.size() + row.person.size() + row.startText.size() +
+                    row.endText.size() + row.durationText.size() + row.comment.size() + 64;
+    std::string out;
+    out.reserve(expected);
+    out += "\xEF\xBB\xBF";
     for (const char* key : {"Date", "Project", "Person", "Start", "End", "Duration", "Hours"}) {
         out += Translate(key);
         out += separator;
@@ -38,25 +46,22 @@ std::string WriteCsvExport(const ReportData& report)
     out += Translate("Comment");
     out += "\r\n";
 
+    const auto field = [&out, separator](std::string_view text) {
+        out += text;
+        out += separator;
+    };
     for (const ReportRow& row : report.rows) {
-        const std::string fields[] = {
-            row.date,
-            project,
-            QuoteCsvField(separator, row.person),
-            row.startText,
-            row.endText,
-            row.durationText,
-            FormatAmount(comma, row.hours),
-            rate,
-            FormatAmount(comma, row.amount),
-            QuoteCsvField(separator, row.comment),
-        };
-        for (const std::string& field : fields) {
-            out += field;
-            out += separator;
-        }
-        out.back() = '\r';
-        out += '\n';
+        field(row.date);
+        field(project);
+        field(QuoteCsvField(separator, row.person));
+        field(row.startText);
+        field(row.endText);
+        field(row.durationText);
+        field(FormatAmount(comma, row.hours));
+        field(rate);
+        field(FormatAmount(comma, row.amount));
+        out += QuoteCsvField(separator, row.comment);
+        out += "\r\n";
     }
 
     out += Translate("Total");

@@ -1,12 +1,11 @@
 #include "reports/pdf_report.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <vector>
 
 #include "core/format.h"
 #include "i18n/translate.h"
 #include "reports/fixed_number.h"
+#include "reports/pdf_objects.h"
 #include "reports/pdf_text.h"
 
 namespace korvane {
@@ -43,14 +42,16 @@ bool LogoIsValid(const LogoImage& logo)
                logo.rgb.size();
 }
 
-// Lays the report out page by page; each page's content stream is kept until
-// the file is assembled, because the cross-reference table needs every
-// object's offset.
+// Lays the report out page by page into one reused content buffer, handing
+// each finished page to the file's objects.
 class PdfLayout {
 public:
-    explicit PdfLayout(const ReportData& report) : report_(report), comma_(report.decimalComma) {}
+    PdfLayout(const ReportData& report, PdfObjects& objects)
+        : report_(report), objects_(objects), comma_(report.decimalComma)
+    {
+    }
 
-    std::vector<std::string> Build(bool drawLogo)
+    void Build(bool drawLogo)
     {
         if (drawLogo)
             AppendLogo();
@@ -70,7 +71,6 @@ public:
         AppendTotals();
         AppendPersons();
         EndPage();
-        return std::move(pages_);
     }
 
 private:
@@ -120,7 +120,7 @@ private:
     void EndPage()
     {
         PdfPlainText(content_, report_.footer, kLeft, 40, 8, 0.55);
-        pages_.push_back(std::move(content_));
+        objects_.AddPage(content_);
         content_.clear();
     }
 
@@ -187,116 +187,23 @@ private:
     }
 
     const ReportData& report_;
+    PdfObjects& objects_;
     const bool comma_;
     std::string content_;
-    std::vector<std::string> pages_;
     double y_ = 0;
 };
-
-void AppendNumber(std::string& out, std::size_t value)
-{
-    out += std::to_string(value);
-}
 
 }  // namespace
 
 std::string WritePdfReport(const ReportData& report)
 {
     const bool logoValid = LogoIsValid(report.logo);
-    const std::vector<std::string> pages = PdfLayout(report).Build(logoValid);
-    const std::size_t pageCount = pages.size();
-    const std::size_t objectCount = 5 + 2 * pageCount;
-
-    std::size_t expected = 1024 + report.logo.rgb.size() + objectCount * 200;
-    for (const std::string& page : pages)
-        expected += page.size();
-    std::string out;
-    out.reserve(expected);
-    out += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-
-    std::vector<std::size_t> offsets;
-    offsets.reserve(objectCount);
-    const auto beginObject = [&] {
-        offsets.push_back(out.size());
-        AppendNumber(out, offsets.size());
-        out += " 0 obj\n";
-    };
-    const auto endObject = [&] { out += "\nendobj\n"; };
-
-    beginObject();
-    out += "<< /Type /Catalog /Pages 2 0 R >>";
-    endObject();
-
-    beginObject();
-    out += "<< /Type /Pages /Kids [";
-    for (std::size_t k = 0; k < pageCount; ++k) {
-        AppendNumber(out, 6 + 2 * k);
-        out += " 0 R ";
-    }
-    out += "] /Count ";
-    AppendNumber(out, pageCount);
-    out += " >>";
-    endObject();
-
-    beginObject();
-    out += "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
-    endObject();
-
-    beginObject();
-    out += "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>";
-    endObject();
-
-    // Object 5 exists without a valid logo too, so page numbering never shifts.
-    beginObject();
-    if (logoValid) {
-        out += "<< /Type /XObject /Subtype /Image /Width ";
-        AppendNumber(out, static_cast<std::size_t>(report.logo.width));
-        out += " /Height ";
-        AppendNumber(out, static_cast<std::size_t>(report.logo.height));
-        out += " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length ";
-        AppendNumber(out, report.logo.rgb.size());
-        out += " >>\nstream\n";
-        out.append(reinterpret_cast<const char*>(report.logo.rgb.data()), report.logo.rgb.size());
-        out += "\nendstream";
-    } else {
-        out += "<< >>";
-    }
-    endObject();
-
-    for (std::size_t k = 0; k < pageCount; ++k) {
-        beginObject();
-        out += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R /F2 4 0 R >>";
-        if (logoValid)
-            out += " /XObject << /Logo 5 0 R >>";
-        out += " >> /Contents ";
-        AppendNumber(out, 7 + 2 * k);
-        out += " 0 R >>";
-        endObject();
-
-        beginObject();
-        out += "<< /Length ";
-        AppendNumber(out, pages[k].size());
-        out += " >>\nstream\n";
-        out += pages[k];
-        out += "endstream";
-        endObject();
-    }
-
-    const std::size_t xrefOffset = out.size();
-    out += "xref\n0 ";
-    AppendNumber(out, objectCount + 1);
-    out += "\n0000000000 65535 f \n";
-    for (const std::size_t offset : offsets) {
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        out += entry;
-    }
-    out += "trailer\n<< /Size ";
-    AppendNumber(out, objectCount + 1);
-    out += " /Root 1 0 R >>\nstartxref\n";
-    AppendNumber(out, xrefOffset);
-    out += "\n%%EOF\n";
-    return out;
+    std::size_t expected = 4096 + report.persons.size() * 200;
+    for (const ReportRow& row : report.rows)
+        expected += 600 + row.comment.size();
+    PdfObjects objects(logoValid ? &report.logo : nullptr, expected);
+    PdfLayout(report, objects).Build(logoValid);
+    return objects.Finish();
 }
 
 }  // namespace korvane

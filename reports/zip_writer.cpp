@@ -1,5 +1,6 @@
 #include "reports/zip_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -20,20 +21,28 @@ constexpr std::uint64_t kMaxMembers = 0xFFFE;
 constexpr std::uint64_t kMaxNameLength = 0xFFFF;
 constexpr std::uint64_t kArchiveLimit = std::uint64_t{1} << 32;
 
-const std::array<std::uint32_t, 256>& CrcTable()
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+// tables[0] is the classic byte-wise CRC-32 table; tables[1..7] let the loop
+// take eight bytes per step (slicing-by-8) with the same result, which keeps
+// the checksum of a workbook of a long log in the low milliseconds.
+const CrcTables& Tables()
 {
     // A function-local static: initialised once, safely across threads.
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
+    static const CrcTables tables = [] {
+        CrcTables t{};
         for (std::uint32_t i = 0; i < 256; ++i) {
             std::uint32_t value = i;
             for (int step = 0; step < 8; ++step)
                 value = (value & 1) ? (value >> 1) ^ 0xEDB88320u : value >> 1;
-            t[i] = value;
+            t[0][i] = value;
         }
+        for (std::uint32_t i = 0; i < 256; ++i)
+            for (std::size_t k = 1; k < 8; ++k)
+                t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
         return t;
     }();
-    return table;
+    return tables;
 }
 
 void Put16(std::string& out, std::uint16_t value)
@@ -68,15 +77,24 @@ void PutCommonFields(std::string& out, const ZipEntry& entry)
 
 std::uint32_t Crc32(std::string_view data)
 {
-    const auto& table = CrcTable();
+    const CrcTables& t = Tables();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    std::size_t left = data.size();
     std::uint32_t crc = 0xFFFFFFFFu;
-    for (const char c : data)
-        crc = (crc >> 8) ^ table[(crc ^ static_cast<unsigned char>(c)) & 0xFF];
+    for (; left >= 8; left -= 8, bytes += 8) {
+        const std::uint32_t low = crc ^ (bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24);
+        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+              t[3][bytes[4]] ^ t[2][bytes[5]] ^ t[1][bytes[6]] ^ t[0][bytes[7]];
+    }
+    for (; left > 0; --left, ++bytes)
+        crc = (crc >> 8) ^ t[0][(crc ^ *bytes) & 0xFF];
     return crc ^ 0xFFFFFFFFu;
 }
 
 void ZipWriter::AddFile(std::string_view name, std::string_view data)
 {
+    if (finished_)
+        throw std::logic_error("ZIP archive: already finished");
     if (entries_.size() >= kMaxMembers)
         throw std::length_error("ZIP archive: too many members");
     if (name.size() > kMaxNameLength)
@@ -94,7 +112,11 @@ void ZipWriter::AddFile(std::string_view name, std::string_view data)
     entry.size = static_cast<std::uint32_t>(data.size());
     entry.offset = static_cast<std::uint32_t>(bytes_.size());
 
-    bytes_.reserve(bytes_.size() + kLocalHeaderSize + name.size() + data.size());
+    // Room to spare, so that a small member or the central directory after a
+    // large member does not copy the whole archive again.
+    const std::size_t needed = bytes_.size() + kLocalHeaderSize + name.size() + data.size();
+    if (needed > bytes_.capacity())
+        bytes_.reserve(std::max(needed + needed / 4 + 4096, 2 * bytes_.capacity()));
     Put32(bytes_, 0x04034B50u);
     PutCommonFields(bytes_, entry);
     bytes_ += name;
@@ -106,6 +128,9 @@ void ZipWriter::AddFile(std::string_view name, std::string_view data)
 
 std::string ZipWriter::Finish()
 {
+    if (finished_)
+        throw std::logic_error("ZIP archive: already finished");
+    finished_ = true;
     const auto centralOffset = static_cast<std::uint32_t>(bytes_.size());
     bytes_.reserve(bytes_.size() + centralSize_ + kEndRecordSize);
     for (const ZipEntry& entry : entries_) {
@@ -129,7 +154,8 @@ std::string ZipWriter::Finish()
     Put32(bytes_, centralSize);
     Put32(bytes_, centralOffset);
     Put16(bytes_, 0);
-    return bytes_;
+    // Handed over rather than copied: a workbook of a long log is megabytes.
+    return std::move(bytes_);
 }
 
 }  // namespace korvane

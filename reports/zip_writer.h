@@ -22,6 +22,7 @@ struct ZipEntry {
 // classic format cannot describe (65,535 members or more, a name of 65,536
 // bytes or more, an archive of 4 GiB or more) is refused with
 // std::length_error before anything is written, so the archive stays valid.
+// Finish hands the archive over once; the writer is spent afterwards.
 class ZipWriter {
 public:
     void AddFile(std::string_view name, std::string_view data);
@@ -31,6 +32,7 @@ private:
     std::string bytes_;
     std::vector<ZipEntry> entries_;
     std::uint64_t centralSize_ = 0;
+    bool finished_ = false;
 };
 
 }  // namespace korvane

@@ -38,11 +38,20 @@ def amount(value, comma):
     return text.replace(".", ",") if comma else text
 
 
+# Labels every language words differently from English.
+DISTINCT_LABELS = ("Hours", "Amount", "Hourly rate", "Created", "Work Report", "WORK REPORT", "Per person",
+                   "Comment", "Duration", "Time budget")
+
+
 def samples(directory, kind):
     with open(os.path.join(directory, "manifest.json"), encoding="utf-8") as f:
         entries = [e for e in json.load(f) if e["kind"] == kind]
     if not entries:
         failures.append(f"no {kind} samples in the manifest")
+    for entry in entries:
+        if entry["language"] != "en":
+            same = [key for key in DISTINCT_LABELS if entry["labels"][key] == key]
+            check(not same, f"{entry['file']}: labels left in English: {same}")
     return entries
 
 

@@ -47,8 +47,9 @@ TEST(CoreThreadsTest, TickEditorAndStateCallsShareTheCore)
             core.ShowStatus("EXPORTED");
             if (i % 50 == 0)
                 ResetWorkLog(core);
+            if (i % 50 == 25)
+                UnlinkAlbum(core);
         }
-        UnlinkAlbum(core);
     });
     for (int i = 0; i < 50; ++i)
         ReadStateText(core, WriteStateText(core));
@@ -57,6 +58,9 @@ TEST(CoreThreadsTest, TickEditorAndStateCallsShareTheCore)
     worker.join();
     SetActive(core, false);
 
+    // The restores above may bring the album back after the editor unlinked
+    // it; once every thread is done, an unlink must stick.
+    UnlinkAlbum(core);
     EXPECT_EQ(GetAlbumPath(core), "");
 }
 

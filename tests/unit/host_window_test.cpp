@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace korvane {
@@ -134,12 +135,38 @@ TEST_F(HostWindowTest, LargestViewableOwnWindowWins)
     EXPECT_EQ(FindHostWindowTitle(), "Large");
 }
 
+// The search as a child process of this one runs it, so that this process is
+// the parent. (Tagging a window with our own parent's id instead would show it
+// to every test that the same runner starts in parallel.)
+std::string TitleFoundByChild()
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const std::string title = FindHostWindowTitle();
+        const ssize_t written = write(pipeEnds[1], title.data(), title.size());
+        _exit(written == static_cast<ssize_t>(title.size()) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string title;
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        title.append(buffer, static_cast<std::size_t>(got));
+    close(pipeEnds[0]);
+    waitpid(child, nullptr, 0);
+    return title;
+}
+
 TEST_F(HostWindowTest, ParentProcessWindowCounts)
 {
-    Create({root_, 100, 100, Own(), "Plug-in", nullptr, true});
-    Create({root_, 400, 300, static_cast<std::uint32_t>(getppid()), "Host", nullptr, true});
+    Create({root_, 400, 300, Own(), "Host", nullptr, true});
+    Create({root_, 800, 600, Stranger(), "Someone else", nullptr, true});
     Sync();
-    EXPECT_EQ(FindHostWindowTitle(), "Host");
+    EXPECT_EQ(TitleFoundByChild(), "Host");
 }
 
 TEST_F(HostWindowTest, FirstOfEquallyLargeWindowsWins)

@@ -1,4 +1,5 @@
 #include "core/logo_image.h"
+#include "core/picture_guards.h"
 
 #include <gtest/gtest.h>
 
@@ -343,6 +344,35 @@ TEST(LogoImageTest, RefusesHostileHeaders)
         EXPECT_FALSE(DecodeLogoImage(bytes, logo));
         EXPECT_EQ(logo.width, 0);
         EXPECT_EQ(logo.height, 0);
+    }
+}
+
+// The decoder reserves a data chunk's claimed length before it reads it.
+TEST(LogoImageTest, RefusesPngChunksLongerThanTheFile)
+{
+    const std::string valid = EncodePng(4, 3, 3, Pattern(4, 3));
+    const std::size_t firstData = valid.find("IDAT") - 4;
+    std::string overlong = valid;
+    overlong.replace(firstData, 4, "\x7f\xff\xff\xff");
+    std::string lastChunkCut = valid.substr(0, firstData + 10);
+
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool fits;
+        bool loads;
+    } cases[] = {
+        {"valid", valid, true, true},
+        {"junk after IEND", valid + "\x7f\xff\xff\xffIDATxx", true, true},
+        {"data chunk of 2 GB", overlong, false, false},
+        {"data chunk cut short", lastChunkCut, false, false},
+        {"not a PNG", "GIF89a", true, false},
+    };
+    for (const auto& c : cases) {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+        EXPECT_EQ(PngChunksFit(data, c.bytes.size()), c.fits) << c.what;
+        LogoImage logo;
+        EXPECT_EQ(DecodeLogoImage(c.bytes, logo), c.loads) << c.what;
     }
 }
 

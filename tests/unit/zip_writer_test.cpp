@@ -31,6 +31,16 @@ TEST(ZipWriter, EmptyArchiveIsTheEndRecordAlone)
     EXPECT_EQ(zip.Finish(), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
 }
 
+TEST(ZipWriter, IsSpentAfterFinish)
+{
+    ZipWriter zip;
+    zip.AddFile("a", "b");
+    const std::string archive = zip.Finish();
+    EXPECT_EQ(archive.size(), 30 + 1 + 1 + 46 + 1 + 22u);
+    EXPECT_THROW(zip.Finish(), std::logic_error);
+    EXPECT_THROW(zip.AddFile("c", "d"), std::logic_error);
+}
+
 TEST(ZipWriter, Crc32OfKnownData)
 {
     struct Case {
@@ -44,6 +54,30 @@ TEST(ZipWriter, Crc32OfKnownData)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Crc32(c.data), c.crc) << c.data;
+}
+
+TEST(ZipWriter, Crc32MatchesTheBitwiseDefinitionAtEveryLengthAndAlignment)
+{
+    const auto bitwise = [](std::string_view data) {
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (const char c : data) {
+            crc ^= static_cast<unsigned char>(c);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        }
+        return crc ^ 0xFFFFFFFFu;
+    };
+    std::string data;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 300; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        data += static_cast<char>(seed >> 23);
+    }
+    for (std::size_t offset = 0; offset < 8; ++offset)
+        for (std::size_t length = 0; length + offset <= data.size(); length += 7)
+            ASSERT_EQ(Crc32(std::string_view(data).substr(offset, length)),
+                      bitwise(std::string_view(data).substr(offset, length)))
+                << offset << " " << length;
 }
 
 TEST(ZipWriter, CrcTableIsBuiltOnceAcrossThreads)

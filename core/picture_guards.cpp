@@ -1,4 +1,6 @@
-#include "core/jpeg_check.h"
+#include "core/picture_guards.h"
+
+#include <cstring>
 
 namespace korvane {
 namespace {
@@ -107,6 +109,30 @@ bool JpegHuffmanTablesFit(const std::uint8_t* data, std::size_t size)
         reader.Skip(body);
         if (marker == kStartOfScan)
             SkipEntropyData(reader);
+    }
+    return true;
+}
+
+bool PngChunksFit(const std::uint8_t* data, std::size_t size)
+{
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0)
+        return true;
+    std::size_t position = sizeof kSignature;
+    // Length and type; the decoder itself refuses a header cut short.
+    while (size - position >= 8) {
+        const std::uint8_t* header = data + position;
+        const std::uint32_t length = std::uint32_t{header[0]} << 24 | std::uint32_t{header[1]} << 16 |
+                                     std::uint32_t{header[2]} << 8 | header[3];
+        if (std::memcmp(header + 4, "IEND", 4) == 0)
+            return true;
+        position += 8;
+        if (length > size - position)
+            return false;
+        // A missing checksum is left to the decoder, which then fails on the
+        // next chunk header.
+        position += length;
+        position = size - position < 4 ? size : position + 4;
     }
     return true;
 }
