@@ -31,8 +31,12 @@ target_include_directories(korvane SYSTEM PUBLIC ${DPF_ROOT_DIR}/distrho ${DPF_R
 target_link_libraries(korvane PUBLIC korvane_reports korvane_core korvane_i18n)
 
 # What DPF's Makefiles set and its CMake leaves out: D-Bus for the file
-# browser's portal dialogs.
+# browser's portal dialogs. The editor's dialogs are the ones DGL's window
+# compiles (in pugl.cpp), so the framework library needs it too: without a
+# portal DGL offers only its own X11 dialog, which cannot save.
 target_compile_definitions(korvane-ui PUBLIC HAVE_DBUS)
+target_compile_definitions(dgl-opengl PRIVATE HAVE_DBUS)
+target_link_libraries(dgl-opengl PRIVATE PkgConfig::DBUS)
 target_link_libraries(korvane-ui PUBLIC PkgConfig::DBUS korvane_editor_logic)
 # The dialogs themselves are compiled into DPF's drawing library; without the
 # portal there, the X11 fallback cannot save, so no export could be written.
