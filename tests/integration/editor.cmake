@@ -45,6 +45,7 @@ if(TARGET korvane-clap AND KORVANE_XVFB AND KORVANE_XDOTOOL AND KORVANE_IMAGEMAG
     add_test(NAME editor_lv2_jalv
       COMMAND ${CMAKE_CURRENT_LIST_DIR}/editor/lv2_jalv.sh ${PROJECT_BINARY_DIR}/bin ${PROJECT_SOURCE_DIR}
               ${PROJECT_BINARY_DIR}/test-work/editor-lv2)
-    set_tests_properties(editor_lv2_jalv PROPERTIES LABELS "editor;integration" TIMEOUT 120)
+    # JACK servers of parallel tests get in each other's way.
+    set_tests_properties(editor_lv2_jalv PROPERTIES LABELS "editor;integration" TIMEOUT 120 RESOURCE_LOCK jack)
   endif()
 endif()

@@ -19,5 +19,5 @@ if(TARGET korvane-lv2 AND KORVANE_JALV AND KORVANE_JACKD)
   add_test(NAME editor_overlay_lv2
     COMMAND ${KORVANE_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/editor_overlay.py lv2 ${PROJECT_BINARY_DIR}/bin
             ${PROJECT_BINARY_DIR}/test-work/editor-overlay-lv2 ${KORVANE_OVERLAY_REFERENCES})
-  set_tests_properties(editor_overlay_lv2 PROPERTIES LABELS "editor;integration" TIMEOUT 200)
+  set_tests_properties(editor_overlay_lv2 PROPERTIES LABELS "editor;integration" TIMEOUT 200 RESOURCE_LOCK jack)
 endif()
