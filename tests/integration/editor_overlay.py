@@ -178,18 +178,37 @@ class Editor:
         if not os.path.exists(reference):
             check(False, "no reference image " + reference)
             return
-        compared = subprocess.run(["compare", "-metric", "AE", "-fuzz", "6%", reference, shot,
-                                   os.path.join(self.folder, name + "-diff.png")], capture_output=True, text=True)
-        try:
-            differing = float(compared.stderr.split()[0])
-        except (IndexError, ValueError):
-            differing = float("inf")
+        # A loaded machine may show the frame late: look again for a while
+        # before calling it a difference.
+        for attempt in range(25):
+            if attempt:
+                time.sleep(0.2)
+                shot = self.screenshot(name)
+            compared = subprocess.run(["compare", "-metric", "AE", "-fuzz", "6%", reference, shot,
+                                       os.path.join(self.folder, name + "-diff.png")], capture_output=True, text=True)
+            try:
+                differing = float(compared.stderr.split()[0])
+            except (IndexError, ValueError):
+                differing = float("inf")
+            if differing <= ALLOWED_DIFFERENCE:
+                break
         check(differing <= ALLOWED_DIFFERENCE, "%s: %s pixels differ from %s" % (name, compared.stderr.strip(),
                                                                                   reference))
 
     def tab_centres(self):
         """The four tab labels' middles, found in a screenshot: the labels are
-        the only bright runs on the strip left of CLOSE."""
+        the only bright runs on the strip left of CLOSE. A loaded machine may
+        take a while to show the panel after the click, so look again until
+        it is there."""
+        runs = []
+        for _ in range(50):
+            runs = self.lit_runs()
+            if len(runs) == 4:
+                return runs
+            time.sleep(0.2)
+        raise RuntimeError("found %d tab labels" % len(runs))
+
+    def lit_runs(self):
         from PIL import Image
         image = Image.open(self.screenshot("tabs")).convert("RGB")
         lit = []
@@ -207,8 +226,6 @@ class Editor:
                 if gap >= 16:
                     runs.append((start + last) // 2)
                     start = None
-        if len(runs) != 4:
-            raise RuntimeError("found %d tab labels" % len(runs))
         return runs
 
 
