@@ -1,6 +1,5 @@
-# The overlay panel driven with xdotool under an X display (DISPLAY, or an
-# Xvfb of the test's own): in the CLAP deliverable every page against
-# reference images in English and German, the language list, scrolling, a
+# The overlay panel driven with xdotool on an Xvfb of the test's own: in the
+# CLAP deliverable every page against reference images in English and German, the language list, scrolling, a
 # cell edit, copies read back with xclip and exports through the file dialog;
 # in the LV2 deliverable (jalv) the WORK LOG page, a copy and an export.
 # KORVANE_UPDATE_REFERENCES=1 in the environment rewrites the references.

@@ -15,7 +15,8 @@ replace the reference images instead.
 LV2: opens the editor in jalv on JACK's dummy driver and checks the WORK LOG
 page, a copy and an export of the (empty) project the same way.
 
-Uses the X display in DISPLAY, or an Xvfb of its own when none is set.
+Runs on an Xvfb of its own: windows of other tests on a shared display would
+cover the editor or take its clicks.
 """
 import os
 import shutil
@@ -480,7 +481,7 @@ def lv2_page_copy_and_export(environment, portal_answer, portal_log):
 
 
 def start_own_x():
-    """An Xvfb of the test's own, for runs without a display."""
+    """An Xvfb of the test's own."""
     read, write = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten",
                                "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
@@ -494,7 +495,7 @@ def main():
     shutil.rmtree(WORK, ignore_errors=True)
     os.makedirs(WORK)
     os.makedirs(REFERENCES, exist_ok=True)
-    own_x = None if os.environ.get("DISPLAY") else start_own_x()
+    own_x = start_own_x()
 
     # A private session bus with the stand-in portal on it.
     bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
