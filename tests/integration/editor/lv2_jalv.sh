@@ -17,7 +17,8 @@ trap 'cleanup; rm -f /dev/shm/jack_sem.0_"$JACK_DEFAULT_SERVER"_* /dev/shm/jack_
 start_x
 jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
 pids+=($!)
-sleep 1.5
+# A loaded machine may take a while to start the server.
+jack_wait -w -t 20 >/dev/null 2>&1 || { cat "$work/jackd.log" >&2; fail "jackd did not start"; }
 jalv.gtk3 https://quenlit.audio/plugins/korvane-free </dev/null >"$work/jalv.log" 2>&1 &
 pids+=($!)
 
