@@ -48,11 +48,14 @@ TimerCore::TimerCore(bool live, const Clock& clock) : live(live), clock(clock)
 
 TimerCore::~TimerCore()
 {
+    // Out of the registry first: the next active instance counts from its
+    // next tick on, even while a slow shared folder holds up the threads
+    // below.
+    RemoveFromRegistry(*this);
     // The sync thread and the album writer use every other field; both end
     // before any of them.
     teamSync.reset();
     StopAlbumWriter(albumLink);
-    RemoveFromRegistry(*this);
 }
 
 double TimerCore::GetSetting(int index) const

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
+#include "core/album_link.h"
+#include "core/album_sync.h"
 #include "core/instance_registry.h"
 #include "core/timer_core.h"
 #include "core_test_support.h"
@@ -93,6 +102,120 @@ TEST_F(InstanceRegistryTest, DestroyingAnActiveInstanceHandsThePrimaryOn)
     EXPECT_TRUE(IsPrimary(a));
     EXPECT_EQ(Order(), std::vector<TimerCore*>{&a});
     EXPECT_NE(Registry().lastTransportUs, -1);  // destruction leaves the stamps alone
+}
+
+// Another process that holds the locks of a shared folder until it is told
+// to let go: the folder's own lock and the team file's.
+class FolderLockHolder {
+public:
+    explicit FolderLockHolder(const std::vector<std::string>& paths)
+    {
+        int ready[2];
+        int release[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(release), 0);
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            for (const std::string& path : paths) {
+                // The folder itself, or a lock file made here if need be.
+                int fd = ::open(path.c_str(), O_RDONLY);
+                if (fd < 0)
+                    fd = ::open(path.c_str(), O_RDONLY | O_CREAT, 0644);
+                if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                    ::_exit(1);
+            }
+            char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1)
+                ::_exit(1);
+            while (::read(release[0], &byte, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char byte = 0;
+        EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+    }
+
+    ~FolderLockHolder()
+    {
+        ::close(release_);
+        int status = 0;
+        ::waitpid(child_, &status, 0);
+    }
+
+private:
+    pid_t child_ = -1;
+    int release_ = -1;
+};
+
+// The busy mutex tells that a write of the album table is under way: it is
+// held for the whole read, merge and write.
+bool AlbumWriteUnderWay(TimerCore& core)
+{
+    for (int busy = 0; busy < 10; ++busy) {
+        if (core.albumLink.writer->fileMutex.try_lock()) {
+            core.albumLink.writer->fileMutex.unlock();
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+TEST(DyingInstanceTest, LeavesTheRegistryBeforeWaitingForItsSharedFolder)
+{
+    char pattern[] = "/tmp/korvane-dying-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    auto dying = std::make_unique<TimerCore>(true);
+    TimerCore heir(true);
+    dying->SetSetting(AutoName, 0);
+    dying->SetProjectName("Song");
+    dying->CreateTeamFile(folder + "/Band.korvane");
+    dying->LinkAlbumFile(folder + "/Album.xlsx", true);
+    heir.SetSetting(AutoName, 0);
+    heir.SetSetting(Running, 1);
+    SetActive(*dying, true);
+    SetActive(heir, true);
+    ASSERT_TRUE(IsPrimary(*dying));
+
+    {
+        auto holder = std::make_unique<FolderLockHolder>(std::vector<std::string>{folder, folder + "/.Band.korvane.lock"});
+        // A new title goes to the table at once, which now waits for the
+        // folder.
+        SetSongTitle(*dying, "Renamed");
+        bool underWay = false;
+        for (int i = 0; i < 100 && !underWay; ++i) {
+            underWay = AlbumWriteUnderWay(*dying);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(underWay);
+
+        std::atomic<bool> destroyed{false};
+        std::thread destruction([&] {
+            dying.reset();
+            destroyed = true;
+        });
+        bool handedOn = false;
+        for (int i = 0; i < 100 && !handedOn; ++i) {
+            handedOn = IsPrimary(heir);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const bool stillWaiting = !destroyed;
+        heir.Tick();
+        EXPECT_TRUE(handedOn);
+        EXPECT_TRUE(stillWaiting);
+        EXPECT_EQ(heir.counterState, 2);
+        holder.reset();
+        destruction.join();
+    }
+    SetActive(heir, false);
+    std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 TEST_F(InstanceRegistryTest, ActivityStampsFollowPlayingAndTheStrictThreshold)
