@@ -38,6 +38,17 @@ double TimerCore::ActiveUntil() const
 
 void TimerCore::Tick()
 {
+    // The worker goes on with the next tick whatever this one meets: an
+    // exception must not end the host. What the failed tick was about to log
+    // is still owed, and the next one hands it over.
+    try {
+        TickStep();
+    } catch (...) {
+    }
+}
+
+void TimerCore::TickStep()
+{
     const double now = clock.SteadySeconds();
     const bool isPrimary = IsPrimary(*this);
     {
@@ -60,6 +71,7 @@ void TimerCore::Tick()
 
         bool handOver = false;
         double delta = 0;
+        double handedTotal = 0;
         // How long ago the handed time ended: 0 except for a pause noticed
         // late, whose time ends where the idle time ran out.
         double endedAgo = 0;
@@ -71,7 +83,7 @@ void TimerCore::Tick()
             lastCountedTick = now;
             const double total = countedSeconds + NonNegative(now - segmentStart);
             delta = total - loggedTotal;
-            loggedTotal = total;
+            handedTotal = total;
             handOver = true;
         } else if (isPrimary) {
             if (counting) {
@@ -85,7 +97,7 @@ void TimerCore::Tick()
                 endedAgo = NonNegative(now - pausedAt);
             }
             delta = countedSeconds - loggedTotal;
-            loggedTotal = countedSeconds;
+            handedTotal = countedSeconds;
             handOver = true;
         } else {
             // Time counted since the last hand-over is not logged: only the
@@ -103,6 +115,9 @@ void TimerCore::Tick()
             const double pending = pendingSeconds + delta;
             pendingSeconds = pending > 0 ? pending : 0;
         }
+        // Only once the log holds the time: a failed hand-over stays owed.
+        if (handOver)
+            loggedTotal = handedTotal;
 
         counterState = !runState ? 0 : counting ? 2 : 1;
         primary = isPrimary;

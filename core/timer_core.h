@@ -116,7 +116,7 @@ struct TimerCore {
     // Fills the report record; false when no report can be made.
     bool FillReportData(ReportData& out);
 
-    // One step of the worker thread.
+    // One step of the worker thread; never throws.
     void Tick();
     // The project clock; the caller holds the mutex.
     double LoggedTotal() const;
@@ -124,6 +124,9 @@ struct TimerCore {
     // View snapshots, taken under the mutex.
     void FillDisplayData(DisplayData& out);
     void TakeOverlaySnapshot(OverlaySnapshot& snapshot);
+
+private:
+    void TickStep();
 };
 
 // The RESET action.

@@ -1,6 +1,9 @@
 #pragma once
 
-// Test support for the tracking core: a clock the test sets by hand.
+// Test support for the tracking core: a clock the test sets by hand, and one
+// that fails when told to.
+
+#include <stdexcept>
 
 #include "core/clock.h"
 
@@ -20,6 +23,29 @@ public:
         steady += seconds;
         system += seconds;
     }
+};
+
+// Reads fail while `failing` names them: the failure of any call the core
+// makes, arriving at chosen points of an operation.
+class FailingClock final : public Clock {
+public:
+    enum Read { None, Steady, System };
+
+    double SteadySeconds() const override
+    {
+        if (failing == Steady)
+            throw std::runtime_error("steady clock");
+        return inner.SteadySeconds();
+    }
+    double SystemSeconds() const override
+    {
+        if (failing == System)
+            throw std::runtime_error("system clock");
+        return inner.SystemSeconds();
+    }
+
+    FakeClock inner;
+    Read failing = None;
 };
 
 }  // namespace korvane::testing

@@ -9,6 +9,7 @@
 namespace korvane {
 namespace {
 
+using testing::FailingClock;
 using testing::FakeClock;
 
 class TickTest : public ::testing::Test {
@@ -121,6 +122,31 @@ TEST_F(TickTest, StartLogsNothingThenExtendsOneEntryForTenSeconds)
     ASSERT_EQ(core.workLog.entries.size(), 1u);
     EXPECT_NEAR(core.workLog.entries[0].end - core.workLog.entries[0].start, 10.0, 1e-4);
     EXPECT_NEAR(core.LoggedTotal(), 10.0, 1e-4);
+}
+
+// A tick that fails leaves no exception for the worker, and the time it was
+// about to log is logged by the next tick instead of being lost.
+TEST(FailingTickTest, TheNextTickGoesOnAndLogsTheWholeTime)
+{
+    for (const FailingClock::Read read : {FailingClock::Steady, FailingClock::System}) {
+        FailingClock clock;
+        TimerCore core(true, clock);
+        core.SetSetting(AutoName, 0);
+        SetActive(core, true);
+        core.SetSetting(Running, 1);
+        core.Tick();
+
+        clock.inner.Advance(1);
+        clock.failing = read;
+        EXPECT_NO_THROW(core.Tick()) << read;
+        clock.failing = FailingClock::None;
+        clock.inner.Advance(1);
+        core.Tick();
+        std::lock_guard<std::mutex> lock(core.mutex);
+        EXPECT_EQ(core.counterState, 2) << read;
+        EXPECT_NEAR(core.LoggedTotal(), 2.0, 1e-9) << read;
+        EXPECT_NEAR(core.pendingSeconds, 2.0, 1e-9) << read;
+    }
 }
 
 TEST_F(TickTest, LateTicksHandOverTheExactSteadyTime)
