@@ -201,7 +201,12 @@ void RunAlbumWriter(TimerCore& core)
     while (!writer.stop && !link.albumPath.empty()) {
         writer.poked = false;
         lock.unlock();
-        AlbumWriterStep(core);
+        // A step that fails is tried again at the next one; the thread must
+        // not end the host.
+        try {
+            AlbumWriterStep(core);
+        } catch (...) {
+        }
         lock.lock();
         writer.wake.wait_for(lock, kPollInterval, [&writer] { return writer.stop || writer.poked; });
     }

@@ -350,7 +350,12 @@ void TeamSync::Run()
         }
         if (!path.empty() && (woken || changed || SteadyClock::now() >= nextPass)) {
             std::lock_guard<std::mutex> passLock(passMutex);
-            RunTeamPass(core, memory, path, TeamPass::Sync, &stopRequested);
+            // A pass that fails (no memory for a large file) is tried again
+            // at the next one; the thread must not end the host.
+            try {
+                RunTeamPass(core, memory, path, TeamPass::Sync, &stopRequested);
+            } catch (...) {
+            }
             nextPass = SteadyClock::now() + PassInterval;
         }
 
