@@ -3,8 +3,11 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -158,6 +161,40 @@ TEST_F(LanguageFileTest, MissingOrUnreadableFileFollowsTheSystem) {
     EXPECT_EQ(LanguageChoice.load(), 0u);
 }
 
+// Loads the choice in the child of a death test: ends with 0 when the file
+// gave the system language, and is ended by the alarm or the memory limit
+// when the reading hangs or keeps growing.
+[[noreturn]] void LoadWithinBounds() {
+    ::alarm(5);
+    const rlimit memory{rlim_t{1} << 30, rlim_t{1} << 30};
+    ::setrlimit(RLIMIT_AS, &memory);
+    LanguageChoice = 3;
+    LoadLanguageChoice();
+    std::_Exit(LanguageChoice.load() == 0 ? 0 : 1);
+}
+
+// A FIFO would wait for a writer for ever and /dev/zero never ends: either
+// in place of the file must neither hang the host nor fill its memory. The
+// reading runs in a child with an alarm and an address-space limit, so a
+// fault ends the child instead of the test.
+TEST_F(LanguageFileTest, SpecialFilesInPlaceOfTheFileFollowTheSystem) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+        {"link to /dev/zero", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }},
+        {"huge first line", [](const fs::path& path) { WriteAll(path, "de" + std::string(1 << 20, ' ') + "x\n"); }},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories(folder_);
+        fs::remove(file_);
+        c.make(file_);
+        EXPECT_EXIT(LoadWithinBounds(), ::testing::ExitedWithCode(0), "") << c.name;
+    }
+}
+
 TEST_F(LanguageFileTest, WithoutHomeTheChoiceStaysInMemoryOnly) {
     ScopedEnvironment::Set("HOME", nullptr);
     LanguageChoice = 4;
@@ -187,6 +224,32 @@ TEST_F(LanguageFileTest, SaveCreatesTheMissingFolderChain) {
     ASSERT_FALSE(fs::exists(home_ / ".config"));
     EXPECT_TRUE(SaveLanguage(2, LanguageFilePath()));
     EXPECT_EQ(ReadAll(file_), "de\n");
+}
+
+TEST_F(LanguageFileTest, SaveGivesANewFileTheUsualPermissions) {
+    const mode_t previous = ::umask(022);
+    const bool saved = SaveLanguage(2, LanguageFilePath());
+    ::umask(previous);
+    ASSERT_TRUE(saved);
+    struct stat info {};
+    ASSERT_EQ(::stat(file_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+// A settings folder kept elsewhere (dotfiles in a repository) reaches the
+// file through a link: the link stays and its target gets the new line.
+TEST_F(LanguageFileTest, SaveThroughALinkReplacesItsTarget) {
+    const fs::path target = home_ / "dotfiles" / "korvane-language";
+    WriteAll(target, "fr\n");
+    fs::create_directories(folder_);
+    fs::create_symlink(target, file_);
+
+    ASSERT_TRUE(SaveLanguage(5, LanguageFilePath()));
+    EXPECT_TRUE(fs::is_symlink(file_));
+    EXPECT_EQ(fs::read_symlink(file_), target);
+    EXPECT_EQ(ReadAll(target), "it\n");
+    EXPECT_EQ(FolderEntries(target.parent_path()), std::vector<std::string>{"korvane-language"});
+    EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"language.txt"});
 }
 
 TEST_F(LanguageFileTest, SaveTurnsAnUnknownChoiceIntoSystem) {
