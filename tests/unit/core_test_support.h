@@ -3,6 +3,7 @@
 // Test support for the tracking core: a clock the test sets by hand, and one
 // that fails when told to.
 
+#include <atomic>
 #include <stdexcept>
 
 #include "core/clock.h"
@@ -45,7 +46,8 @@ public:
     }
 
     FakeClock inner;
-    Read failing = None;
+    // Set by the test while the core's threads read it.
+    std::atomic<Read> failing{None};
 };
 
 }  // namespace korvane::testing

@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include "core/album_link.h"
 #include "core/display_data.h"
 #include "core/instance_registry.h"
 #include "core/overlay_snapshot.h"
 #include "core/state_text.h"
+#include "core/album_table_file.h"
 #include "core/timer_core.h"
+#include "core_test_support.h"
 
 namespace korvane {
 namespace {
@@ -76,6 +83,52 @@ TEST(CoreThreadsTest, TickEditorAndStateCallsShareTheCore)
     // it; once every thread is done, an unlink must stick.
     UnlinkAlbum(core);
     EXPECT_EQ(GetAlbumPath(core), "");
+}
+
+// A pass of either sync thread that throws (here the clock) ends neither the
+// thread nor the host: once the failure is gone, the next pass does its work.
+TEST(CoreThreadsTest, SyncThreadsGoOnAfterAPassThatThrows)
+{
+    char pattern[] = "/tmp/korvane-threads-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const std::string table = folder + "/Album.xlsx";
+    testing::FailingClock clock;
+    {
+        TimerCore core(true, clock);
+        core.SetSetting(AutoName, 0);
+        core.SetProjectName("Song");
+        core.CreateTeamFile(folder + "/Band.korvane");
+        core.LinkAlbumFile(table, true);
+
+        clock.failing = testing::FailingClock::System;
+        {
+            std::lock_guard<std::mutex> lock(core.mutex);
+            core.teamStatus.clear();
+            core.changed = true;
+        }
+        SetSongTitle(core, "Renamed");
+        // Both threads meet the failure: a team pass every half second, an
+        // album step every second.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        clock.failing = testing::FailingClock::None;
+
+        const auto waitFor = [](const std::function<bool()>& done) {
+            for (int i = 0; i < 400 && !done(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            return done();
+        };
+        EXPECT_TRUE(waitFor([&] {
+            std::lock_guard<std::mutex> lock(core.mutex);
+            return core.teamStatus.rfind("Synced ", 0) == 0;
+        }));
+        EXPECT_TRUE(waitFor([&] {
+            std::vector<AlbumSong> songs;
+            return ReadAlbumTable(table, songs) == AlbumTableRead::Album && songs.size() == 1 &&
+                   songs[0].title == "Renamed";
+        }));
+    }
+    std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 }  // namespace
