@@ -81,9 +81,14 @@ protected:
     virtual bool CopyToClipboard(const std::string& text) = 0;
     // Hands a path to the desktop's opener.
     virtual void OpenWithDesktop(const std::string& path);
+    // The export file's bytes from the format's writer; a writer that cannot
+    // make them (the ZIP writer's limits, no memory) throws.
+    virtual std::string ExportBytes(int format, const korvane::ReportData& report) const;
 
 private:
     void RequestFile(PendingFileAction action, bool save, const char* titleKey, const std::string& proposedName);
+    void StartExportOrCopy(int format, bool copy);
+    void ActOnFile(PendingFileAction action, const std::string& path);
 };
 
 }  // namespace DISTRHO

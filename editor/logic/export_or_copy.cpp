@@ -7,6 +7,24 @@ namespace DISTRHO {
 
 void EditorOverlayHost::ExportOrCopy(int format, bool copy)
 {
+    // Called from the framework's mouse handling: a failure becomes the
+    // action's failure message, never an exception in the host.
+    try {
+        StartExportOrCopy(format, copy);
+    } catch (...) {
+        if (!copy)
+            pendingFileAction = PendingFileAction::Nothing;
+        core.ShowStatus(copy ? "COPY FAILED" : "EXPORT FAILED");
+    }
+}
+
+std::string EditorOverlayHost::ExportBytes(int format, const korvane::ReportData& report) const
+{
+    return WriteExportBytes(format, report);
+}
+
+void EditorOverlayHost::StartExportOrCopy(int format, bool copy)
+{
     korvane::ReportData report;
     if (!core.FillReportData(report))
         return;

@@ -51,14 +51,52 @@ void EditorOverlayHost::ChooseLogoPressed()
     RequestFile(PendingFileAction::Logo, false, "Logo for the PDF report (PNG or JPG)", {});
 }
 
+namespace {
+
+// What the user is told when acting on a chosen file fails unexpectedly: the
+// message the action gives for a file it cannot use.
+const char* FailureStatus(PendingFileAction action)
+{
+    switch (action) {
+    case PendingFileAction::CreateTeamFile:
+    case PendingFileAction::NewAlbum:
+        return "COULD NOT CREATE THE FILE";
+    case PendingFileAction::JoinTeamFile:
+        return "THIS IS NOT A KORVANE TEAM FILE";
+    case PendingFileAction::Logo:
+        return "COULD NOT READ THIS IMAGE (PNG OR JPG PLEASE)";
+    case PendingFileAction::ChooseAlbum:
+        return "ALBUM NOT FOUND";
+    case PendingFileAction::Export:
+    case PendingFileAction::AlbumCsv:
+        return "EXPORT FAILED";
+    case PendingFileAction::Nothing:
+        break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void EditorOverlayHost::FileSelected(const char* path)
 {
     const PendingFileAction action = pendingFileAction;
     pendingFileAction = PendingFileAction::Nothing;
     if (path == nullptr || path[0] == '\0')
         return;
+    // Every answer of a file dialog ends here, inside a callback of the
+    // framework: no exception may leave it.
+    try {
+        ActOnFile(action, path);
+    } catch (...) {
+        if (const char* status = FailureStatus(action))
+            core.ShowStatus(status);
+    }
+    UpdateLayout();
+}
 
-    const std::string chosen(path);
+void EditorOverlayHost::ActOnFile(PendingFileAction action, const std::string& chosen)
+{
     switch (action) {
     case PendingFileAction::CreateTeamFile:
         core.CreateTeamFile(chosen);
@@ -77,8 +115,7 @@ void EditorOverlayHost::FileSelected(const char* path)
         break;
     case PendingFileAction::Export: {
         const char* extension = ExportExtension(exportFormat);
-        core.ShowStatus(
-            WriteExportFile(WithExtension(chosen, extension), WriteExportBytes(exportFormat, pendingReport)));
+        core.ShowStatus(WriteExportFile(WithExtension(chosen, extension), ExportBytes(exportFormat, pendingReport)));
         break;
     }
     case PendingFileAction::AlbumCsv: {
@@ -89,7 +126,6 @@ void EditorOverlayHost::FileSelected(const char* path)
     case PendingFileAction::Nothing:
         break;
     }
-    UpdateLayout();
 }
 
 }  // namespace DISTRHO

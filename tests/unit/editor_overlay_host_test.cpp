@@ -4,14 +4,17 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "core/album_link.h"
 #include "core/file_helpers.h"
 #include "core/overlay_snapshot.h"
 #include "core/report_data.h"
@@ -61,6 +64,15 @@ protected:
         return clipboardWorks;
     }
     void OpenWithDesktop(const std::string& path) override { opened.push_back(path); }
+    std::string ExportBytes(int format, const korvane::ReportData& report) const override
+    {
+        if (writerRefuses)
+            throw std::length_error("ZIP archive: 4 GiB or more");
+        return EditorOverlayHost::ExportBytes(format, report);
+    }
+
+public:
+    bool writerRefuses = false;
 };
 
 std::string Contents(const fs::path& path)
@@ -413,6 +425,81 @@ TEST_F(OverlayHostTest, ReadOnlyFolderGivesExportFailedAndKeepsTheOldFile)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(Contents(readOnly / "week.csv"), "the old table");
     EXPECT_EQ(std::distance(fs::directory_iterator(readOnly), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every road from the export menu and the file dialog's answer meets a
+// failure that throws: each ends in the action's failure message, nothing
+// pending and no file, and the host sees no exception.
+TEST(FailingExportRoadTest, EndsInTheFailureMessage)
+{
+    const fs::path folder = fs::path(KORVANE_BINARY_DIR) / "test-work" / "overlay-host" / "failing-road";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    korvane::testing::LanguageScope english{korvane::testing::English};
+    korvane::testing::FailingClock clock;
+
+    struct Case {
+        const char* name;
+        std::function<void(WindowlessEditor&, korvane::testing::FailingClock&)> act;
+        const char* status;
+    };
+    const std::string target = (folder / "week").string();
+    const Case cases[] = {
+        {"writer refuses",
+         [&](WindowlessEditor& editor, korvane::testing::FailingClock&) {
+             editor.ExportOrCopy(2, false);
+             editor.writerRefuses = true;
+             editor.FileSelected(target.c_str());
+         },
+         "EXPORT FAILED"},
+        {"record cannot be filled for an export",
+         [](WindowlessEditor& editor, korvane::testing::FailingClock& clock) {
+             clock.failing = korvane::testing::FailingClock::System;
+             editor.ExportOrCopy(0, false);
+         },
+         "EXPORT FAILED"},
+        {"record cannot be filled for a copy",
+         [](WindowlessEditor& editor, korvane::testing::FailingClock& clock) {
+             clock.failing = korvane::testing::FailingClock::System;
+             editor.ExportOrCopy(1, true);
+         },
+         "COPY FAILED"},
+        {"team file cannot be made",
+         [&](WindowlessEditor& editor, korvane::testing::FailingClock& clock) {
+             editor.CreateTeamPressed();
+             clock.failing = korvane::testing::FailingClock::System;
+             editor.FileSelected(target.c_str());
+         },
+         "COULD NOT CREATE THE FILE"},
+        {"album cannot be made",
+         [&](WindowlessEditor& editor, korvane::testing::FailingClock& clock) {
+             editor.NewAlbumPressed();
+             clock.failing = korvane::testing::FailingClock::System;
+             editor.FileSelected(target.c_str());
+         },
+         "COULD NOT CREATE THE FILE"},
+    };
+    for (const Case& c : cases) {
+        clock.failing = korvane::testing::FailingClock::None;
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        korvane::TimerCore core(false, clock);
+        core.workLog.entries.push_back({"e0", "Ann", kNow - 3600, kNow, "mix", false, 0});
+        WindowlessEditor editor(core);
+        EXPECT_NO_THROW(c.act(editor, clock)) << c.name;
+        clock.failing = korvane::testing::FailingClock::None;
+        EXPECT_EQ(core.statusMessage == nullptr ? "" : std::string(core.statusMessage), c.status) << c.name;
+        EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing) << c.name;
+        if (std::string(c.status) != "COULD NOT CREATE THE FILE") {
+            EXPECT_TRUE(fs::is_empty(folder)) << c.name;
+        }
+        EXPECT_EQ(korvane::GetAlbumPath(core), "") << c.name;
+        EXPECT_EQ(core.teamPath, "") << c.name;
+    }
 }
 
 }  // namespace
