@@ -67,16 +67,27 @@ void KorvanePlugin::initState(uint32_t index, State& state) {
 String KorvanePlugin::getState(const char* key) const {
     if (std::strcmp(key, kStateKey) != 0)
         return String();
-    // The framework's interface is const, but writing the state text takes
-    // the core's mutex.
-    const std::string text = korvane::WriteStateText(const_cast<korvane::TimerCore&>(core));
-    return String(text.c_str());
+    // No exception may reach the host. An empty value is one that a restore
+    // ignores, so a project saved now keeps nothing, but it loses nothing it
+    // would not lose anyway.
+    try {
+        // The framework's interface is const, but writing the state text
+        // takes the core's mutex.
+        const std::string text = korvane::WriteStateText(const_cast<korvane::TimerCore&>(core));
+        return String(text.c_str());
+    } catch (...) {
+        return String();
+    }
 }
 
 void KorvanePlugin::setState(const char* key, const char* value) {
     if (value == nullptr || std::strcmp(key, kStateKey) != 0)
         return;
-    korvane::ReadStateText(core, value);
+    try {
+        korvane::ReadStateText(core, value);
+    } catch (...) {
+        // No exception may reach the host; what was read stays applied.
+    }
 }
 
 void KorvanePlugin::activate() { korvane::SetActive(core, true); }
