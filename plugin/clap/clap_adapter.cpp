@@ -161,11 +161,22 @@ const clap_plugin_descriptor_t* CLAP_ABI GetPluginDescriptor(const clap_plugin_f
     return framework->get_plugin_descriptor(framework, index);
 }
 
+// An instance whose worker thread or random source cannot start fails to be
+// made; the host is told so with null, never with an exception through its C
+// call.
+const clap_plugin_t* CreateFrameworkPlugin(const clap_host_t* host, const char* id) {
+    try {
+        const clap_plugin_factory_t* factory = FrameworkFactory();
+        return factory->create_plugin(factory, host, id);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 const clap_plugin_t* CLAP_ABI CreatePlugin(const clap_plugin_factory_t*, const clap_host_t* host, const char* id) {
     if (id == nullptr || std::strcmp(id, DISTRHO_PLUGIN_CLAP_ID) != 0)
         return nullptr;
-    const clap_plugin_factory_t* factory = FrameworkFactory();
-    const clap_plugin_t* framework = factory->create_plugin(factory, host, id);
+    const clap_plugin_t* framework = CreateFrameworkPlugin(host, id);
     if (framework == nullptr)
         return nullptr;
     auto* self = new (std::nothrow) AdaptedPlugin{*framework, framework, nullptr, nullptr, nullptr, 0};

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <string>
@@ -28,6 +30,20 @@ int ThreadCount() {
         closedir(tasks);
     }
     return count;
+}
+
+// Bytes of address space the process has mapped now.
+rlim_t AddressSpace() {
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    while (status >> field) {
+        if (field == "VmSize:") {
+            rlim_t kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes * 1024;
+        }
+    }
+    return 0;
 }
 
 class ClapHostTest : public ::testing::Test {
@@ -244,6 +260,32 @@ TEST_F(ClapHostTest, HostMistakesCrashNothing) {
     PluginInstance neverActivated(*module, kId);
     ASSERT_TRUE(neverActivated.Init());
     neverActivated.Deactivate();
+}
+
+// An address-space limit that leaves room for the instance's own small
+// allocations but none for a thread's stack: the worker cannot start. The
+// host gets null from create_plugin, and the next instance, with room again,
+// starts as usual. (The test's environment keeps glibc from reusing the
+// stacks of threads that have ended.)
+TEST_F(ClapHostTest, InstanceWhoseWorkerCannotStartIsRefused) {
+    auto running = Running();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    const rlimit tight{AddressSpace() + (rlim_t{1} << 20), saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    const int threads = ThreadCount();
+    TestHost host;
+    const clap_plugin_t* refused = module->Factory()->create_plugin(module->Factory(), host.Host(), kId);
+    const int threadsAfter = ThreadCount();
+    setrlimit(RLIMIT_AS, &saved);
+
+    EXPECT_EQ(refused, nullptr);
+    if (refused != nullptr)
+        refused->destroy(refused);
+    EXPECT_EQ(threadsAfter, threads);
+    auto next = Running();
+    EXPECT_FALSE(StateValue(*next).empty());
+    EXPECT_FALSE(StateValue(*running).empty());
 }
 
 TEST_F(ClapHostTest, EachLiveInstanceHasOneWorkerThread) {

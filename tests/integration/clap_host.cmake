@@ -8,9 +8,12 @@ if(TARGET korvane-clap)
   target_link_libraries(korvane_clap_host_test PRIVATE GTest::gtest GTest::gtest_main ${CMAKE_DL_LIBS} Threads::Threads)
   add_dependencies(korvane_clap_host_test korvane-clap)
   # Without a display the worker's tick skips the host-window probe, so the
-  # tests see only the plug-in's own timing.
+  # tests see only the plug-in's own timing. Without glibc's cache of ended
+  # threads' stacks a new thread needs new address space, which a test can
+  # then deny.
   gtest_discover_tests(korvane_clap_host_test DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS clap ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+    PROPERTIES LABELS clap ENVIRONMENT_MODIFICATION
+    "DISPLAY=unset:;GLIBC_TUNABLES=set:glibc.pthread.stack_cache_size=0")
 
   find_package(X11 REQUIRED)
   add_executable(korvane_clap_editor_host
