@@ -24,6 +24,12 @@ dpf_add_plugin(korvane
   FILES_UI ${KORVANE_EDITOR_SOURCES})
 korvane_add_clap_plugin(korvane dgl-opengl)
 
+# The framework's lv2_descriptor is compiled under another name; plugin/lv2/
+# exports the one the host calls, whose instantiate lets no exception out.
+target_compile_definitions(korvane-lv2 PRIVATE lv2_descriptor=korvane_dpf_lv2_descriptor)
+target_sources(korvane-lv2 PRIVATE ${PROJECT_SOURCE_DIR}/plugin/lv2/lv2_entry.cpp)
+target_include_directories(korvane-lv2 SYSTEM PRIVATE ${DPF_ROOT_DIR}/distrho/src)
+
 # DistrhoPluginInfo.h is found by DPF's own sources through this path.
 target_include_directories(korvane PUBLIC ${PROJECT_SOURCE_DIR}/plugin ${PROJECT_SOURCE_DIR})
 # Warnings in the framework's headers are not ours to fix.
