@@ -1,16 +1,15 @@
 // Drives the built korvane.clap through its clap_entry like a host does.
 
+#include "address_space.h"
 #include "clap_test_host.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <random>
 #include <string>
@@ -30,20 +29,6 @@ int ThreadCount() {
         closedir(tasks);
     }
     return count;
-}
-
-// Bytes of address space the process has mapped now.
-rlim_t AddressSpace() {
-    std::ifstream status("/proc/self/status");
-    std::string field;
-    while (status >> field) {
-        if (field == "VmSize:") {
-            rlim_t kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes * 1024;
-        }
-    }
-    return 0;
 }
 
 class ClapHostTest : public ::testing::Test {
@@ -262,23 +247,22 @@ TEST_F(ClapHostTest, HostMistakesCrashNothing) {
     neverActivated.Deactivate();
 }
 
-// An address-space limit that leaves room for the instance's own small
-// allocations but none for a thread's stack: the worker cannot start. The
-// host gets null from create_plugin, and the next instance, with room again,
-// starts as usual. (The test's environment keeps glibc from reusing the
-// stacks of threads that have ended.)
+// With no room for a thread's stack the worker cannot start: the host gets
+// null from create_plugin, and the next instance, with room again, starts as
+// usual.
 TEST_F(ClapHostTest, InstanceWhoseWorkerCannotStartIsRefused) {
     auto running = Running();
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
-    const rlimit tight{AddressSpace() + (rlim_t{1} << 20), saved.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-    const int threads = ThreadCount();
     TestHost host;
-    const clap_plugin_t* refused = module->Factory()->create_plugin(module->Factory(), host.Host(), kId);
-    const int threadsAfter = ThreadCount();
-    setrlimit(RLIMIT_AS, &saved);
-
+    const clap_plugin_t* refused = nullptr;
+    int threads = 0;
+    int threadsAfter = 0;
+    {
+        const NoRoomForThreads limit;
+        ASSERT_TRUE(limit.applied);
+        threads = ThreadCount();
+        refused = module->Factory()->create_plugin(module->Factory(), host.Host(), kId);
+        threadsAfter = ThreadCount();
+    }
     EXPECT_EQ(refused, nullptr);
     if (refused != nullptr)
         refused->destroy(refused);

@@ -1,0 +1,13 @@
+# The built LV2 deliverable loaded through its lv2_descriptor like a host
+# does. Without glibc's cache of ended threads' stacks a new thread needs new
+# address space, which a test can then deny.
+if(TARGET korvane-lv2)
+  add_executable(korvane_lv2_host_test ${PROJECT_SOURCE_DIR}/tests/host/lv2_host_test.cpp)
+  target_include_directories(korvane_lv2_host_test SYSTEM PRIVATE ${DPF_ROOT_DIR}/distrho/src)
+  target_compile_definitions(korvane_lv2_host_test PRIVATE KORVANE_LV2_FILE="$<TARGET_FILE:korvane-lv2>")
+  target_link_libraries(korvane_lv2_host_test PRIVATE GTest::gtest GTest::gtest_main ${CMAKE_DL_LIBS})
+  add_dependencies(korvane_lv2_host_test korvane-lv2)
+  gtest_discover_tests(korvane_lv2_host_test DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS lv2 ENVIRONMENT_MODIFICATION
+    "DISPLAY=unset:;GLIBC_TUNABLES=set:glibc.pthread.stack_cache_size=0")
+endif()
