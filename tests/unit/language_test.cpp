@@ -166,8 +166,11 @@ TEST_F(LanguageFileTest, MissingOrUnreadableFileFollowsTheSystem) {
 // when the reading hangs or keeps growing.
 [[noreturn]] void LoadWithinBounds() {
     ::alarm(5);
+    // AddressSanitizer's shadow memory alone exceeds any such limit.
+#ifndef __SANITIZE_ADDRESS__
     const rlimit memory{rlim_t{1} << 30, rlim_t{1} << 30};
     ::setrlimit(RLIMIT_AS, &memory);
+#endif
     LanguageChoice = 3;
     LoadLanguageChoice();
     std::_Exit(LanguageChoice.load() == 0 ? 0 : 1);
