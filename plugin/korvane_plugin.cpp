@@ -67,17 +67,17 @@ void KorvanePlugin::initState(uint32_t index, State& state) {
 String KorvanePlugin::getState(const char* key) const {
     if (std::strcmp(key, kStateKey) != 0)
         return String();
-    // No exception may reach the host. An empty value is one that a restore
-    // ignores, so a project saved now keeps nothing, but it loses nothing it
-    // would not lose anyway.
+    // No exception may reach the host. Should the state text fail (no memory
+    // for a large log), the last one written goes out again: the project
+    // keeps an older state rather than none.
     try {
         // The framework's interface is const, but writing the state text
         // takes the core's mutex.
-        const std::string text = korvane::WriteStateText(const_cast<korvane::TimerCore&>(core));
-        return String(text.c_str());
+        std::string text = korvane::WriteStateText(const_cast<korvane::TimerCore&>(core));
+        lastStateText.swap(text);
     } catch (...) {
-        return String();
     }
+    return String(lastStateText.c_str());
 }
 
 void KorvanePlugin::setState(const char* key, const char* value) {

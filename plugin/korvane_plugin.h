@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 START_NAMESPACE_DISTRHO
@@ -43,6 +44,9 @@ protected:
 private:
     void RunWorker();
 
+    // The state text last handed to the host; the host's main thread alone
+    // saves the state.
+    mutable std::string lastStateText;
     std::thread workerThread;
     std::mutex workerMutex;
     std::condition_variable workerCondition;
