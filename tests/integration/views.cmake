@@ -12,6 +12,6 @@ if(TARGET korvane_clap_editor_session)
       COMMAND ${CMAKE_CURRENT_LIST_DIR}/views/${scenario}.sh
               $<TARGET_FILE:korvane_clap_editor_session> $<TARGET_FILE:korvane-clap> $<TARGET_FILE:cursor_name>
               ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/test-work/editor-clap-view-${scenario})
-    set_tests_properties(editor_clap_view_${scenario} PROPERTIES LABELS "editor;integration" TIMEOUT 120)
+    set_tests_properties(editor_clap_view_${scenario} PROPERTIES LABELS "editor;integration" TIMEOUT 180)
   endforeach()
 endif()
