@@ -40,9 +40,6 @@ page=734x252+54+120
 first_name=190x20+458+158
 second_name=190x20+458+186
 eighth_row=320x24+456+352
-cyan=62,232,242
-light=214,216,220
-amber=255,183,74
 
 start_x
 start_session page_rows 60 "$work/state-in.txt" -

@@ -1,6 +1,13 @@
 # Shared by the view tests, sourced after editor/common.sh: what a
 # screenshot shows in a few places, and the mouse cursor.
 
+# The editor's colours as colour_count takes them.
+cyan=62,232,242
+amber=255,183,74
+red=255,90,80
+light=214,216,220
+dim=140,143,149
+
 # colour_count FILE WIDTHxHEIGHT+X+Y COLOUR [FUZZ]: how many pixels of that
 # part of the screenshot have (nearly) that colour, given as "r,g,b".
 colour_count() {

@@ -17,7 +17,7 @@ field=200x40+600+118
 inside=178x26+7+7
 right_end=6x26+180+7
 left_end=6x26+8+7
-caret_colour=62,232,242
+caret_colour=$cyan
 selection_colour=41,101,107
 
 # caret_pixels FILE [PART]: the caret's pixels in the field or a part of it.

@@ -20,12 +20,8 @@ status_word=200x24+350+229
 mode_line=160x24+600+44
 compact_clock=290x56+16+22
 compact_dot=12x12+16+15
-# The views' colours: the over-budget red, drawn with alpha 170 while the
-# timer is off; the accent cyan; the dim text.
-red=255,90,80
+# The over-budget red drawn with alpha 170, as while the timer is off.
 faded_red=176,66,61
-cyan=62,232,242
-dim=140,143,149
 
 # state NAME LINES...: a project in the state text's format.
 state() {
