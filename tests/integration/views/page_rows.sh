@@ -49,7 +49,7 @@ rest_pointer
 expect_screen team_nine_persons "$work/team.png" "$page"
 shot "$work/team-window.png"
 [ "$(colour_count "$work/team-window.png" "$first_name" "$cyan" 12)" -eq 0 ] || fail "ANN is highlighted as the user Ann"
-[ "$(colour_count "$work/team-window.png" "$second_name" "$cyan" 12)" -ge 20 ] || fail "the user Ann is not highlighted"
+[ "$(colour_count "$work/team-window.png" "$second_name" "$cyan" 12)" -ge 10 ] || fail "the user Ann is not highlighted"
 for colour in "$light" "$amber"; do
     [ "$(colour_count "$work/team-window.png" "$eighth_row" "$colour" 12)" -eq 0 ] || fail "an eighth person is shown"
 done

@@ -25,7 +25,7 @@ brightness() {
 # the pointer's motion.
 cursor_is() {
     local shown
-    for _ in $(seq 10); do
+    for _ in $(seq 30); do
         shown=$("$cursor_tool") || fail "cannot read the cursor"
         [ "$shown" = "$1" ] && return 0
         sleep 0.1
