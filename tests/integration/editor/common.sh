@@ -152,19 +152,21 @@ check_screen() {
         return
     fi
     [ -f "$reference" ] || fail "$name: no reference image $reference"
-    compare_with_reference "$name" "$file" || fail "$name: $differing of $pixels pixels differ from the reference" \
-        "(see $work/$name-diff.png)"
+    if ! compare_with_reference "$name" "$file"; then
+        [[ "$differing" =~ ^[0-9.e+]+$ ]] || fail "$name: screenshot and reference do not compare ($differing)"
+        fail "$name: $differing of $pixels pixels differ from the reference (see $work/$name-diff.png)"
+    fi
     echo "$name: $differing of $pixels pixels differ"
 }
 
-# compare_with_reference NAME FILE: sets `differing` and `pixels`; true when
-# no more than the allowed few pixels differ.
+# compare_with_reference NAME FILE: sets `differing` (a count, or why the two
+# do not compare) and `pixels`; true when no more than a few pixels differ.
 compare_with_reference() {
     local reference=$references/$1.png
     differing=$(compare -metric AE -fuzz 8% "$2" "$reference" "$work/$1-diff.png" 2>&1 >/dev/null || true)
-    pixels=$(identify -format '%[fx:w*h]' "$reference" 2>/dev/null || echo 0)
-    [[ "$differing" =~ ^[0-9]+$ ]] || fail "$1: screenshot and reference do not compare ($differing)"
-    [ "$differing" -le $((pixels / 200)) ]
+    pixels=$(identify -format '%[fx:w*h]' "$reference")
+    # Large counts come as 1.2e+06.
+    [[ "$differing" =~ ^[0-9.e+]+$ ]] && awk -v d="$differing" -v p="$pixels" 'BEGIN { exit !(d <= p / 200) }'
 }
 
 # expect_screen NAME FILE [AREA]: a screenshot checked as check_screen does;

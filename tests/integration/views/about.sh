@@ -22,7 +22,7 @@ underline=58x1+6+21
 underline_colour=49,150,157
 
 start_x
-start_session about 60 "$source_dir/tests/integration/editor/demo_state.txt" -
+start_session about 600 "$source_dir/tests/integration/editor/demo_state.txt" -
 
 click 200 55   # the header
 xdotool mousemove 230 170

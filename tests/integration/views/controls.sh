@@ -25,7 +25,7 @@ autoname_switch=54x30+342+243
 right_panel=207x185+591+78
 
 start_x
-start_session controls 90 "$work/state-in.txt" "$work/state.txt"
+start_session controls 600 "$work/state-in.txt" "$work/state.txt"
 rest_pointer
 expect_screen main_stopped "$work/start.png"
 

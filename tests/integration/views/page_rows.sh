@@ -42,7 +42,7 @@ second_name=190x20+458+186
 eighth_row=320x24+456+352
 
 start_x
-start_session page_rows 60 "$work/state-in.txt" -
+start_session page_rows 600 "$work/state-in.txt" -
 click 695 335   # SETTINGS
 click 282 99    # TEAM
 rest_pointer

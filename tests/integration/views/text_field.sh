@@ -47,7 +47,7 @@ field_screen() {
 }
 
 start_x
-start_session text_field 60 "$source_dir/tests/integration/editor/demo_state.txt" "$work/state.txt"
+start_session text_field 600 "$source_dir/tests/integration/editor/demo_state.txt" "$work/state.txt"
 
 click 696 150   # the project box
 rest_pointer

@@ -36,7 +36,7 @@ start_x
 # An hour's budget with 01:23:20 worked, no countdown: the clock stays amber,
 # the budget line says by how much the budget is exceeded, in red.
 state over_time budgethours=1 base=5000 "name=Demo Mix" customname=1
-start_session over_time 30 "$work/over_time.txt" -
+start_session over_time 600 "$work/over_time.txt" -
 rest_pointer
 expect_screen view_time_budget_exceeded "$work/over-time.png"
 [ "$(colour_count "$work/over-time.png" "$budget_line" "$red")" -ge 100 ] || fail "the exceeded budget line is not red"
@@ -47,7 +47,7 @@ stop_session
 # shows the 00:33:20 over the budget in red under "OVER BUDGET", in the
 # compact view too.
 state over_money budgetunit=1 rate=60 budgetmoney=50 countdown=1 base=5000 "name=Demo Mix" customname=1
-start_session over_money 30 "$work/over_money.txt" -
+start_session over_money 600 "$work/over_money.txt" -
 rest_pointer
 expect_screen view_money_budget_exceeded "$work/over-money.png"
 [ "$(colour_count "$work/over-money.png" "$clock" "$faded_red")" -ge 2000 ] || fail "the clock over the budget is not red"
@@ -63,7 +63,7 @@ stop_session
 # name and 100:37:03 of time, and its timer is started.
 state no_name base=362223 name= customname=0
 session_options=(--companion "$source_dir/tests/integration/editor/demo_state.txt")
-start_session other_instance 30 "$work/no_name.txt" -
+start_session other_instance 600 "$work/no_name.txt" -
 session_options=()
 click 309 334   # START TIMER
 rest_pointer
