@@ -3,7 +3,8 @@
 # underline while the pointer is on it, and a press on it opens the maker's
 # site through the desktop opener (a stand-in xdg-open on PATH notes what it
 # is asked to open) and leaves the page open; a press inside the panel but
-# off the link closes the page.
+# off the link closes the page, and so does one on a control under the page
+# without reaching it.
 #
 #   about.sh SESSION_HOST PLUGIN.clap CURSOR_TOOL SOURCE_DIR WORK_DIR
 session_host=$1 clap_file=$2 cursor_tool=$3 source_dir=$4 work=$5
@@ -48,6 +49,14 @@ expect_screen about_clap "$work/after-link.png"
 click 420 300   # inside the panel, off the link
 rest_pointer
 expect_screen main_stopped "$work/closed.png"
+
+# While the page is open it takes every press: one on the compact toggle
+# only closes the page.
+click 200 55
+click 778 55
+[ "$(window_size "$editor")" = 840x468 ] || fail "the compact toggle reacted under the About page"
+rest_pointer
+expect_screen main_stopped "$work/closed-over-toggle.png"
 [ "$(wc -l <"$work/opened.txt")" = 1 ] || fail "the closing press opened something too: $(cat "$work/opened.txt")"
 stop_session
 echo "about page OK"
