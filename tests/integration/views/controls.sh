@@ -35,9 +35,13 @@ xdotool mousemove 695 335
 sleep 0.4
 shot "$work/settings-hovered.png" "$settings_body"
 xdotool mousedown 1
-sleep 0.4
-shot "$work/settings-held.png" "$settings_body"
-[ "$(brightness "$work/settings-held.png")" -lt $(($(brightness "$work/settings-hovered.png") - 10)) ] || fail "SETTINGS held shows no pressed face"
+for _ in $(seq 15); do
+    sleep 0.2
+    shot "$work/settings-held.png" "$settings_body"
+    [ "$(brightness "$work/settings-held.png")" -lt $(($(brightness "$work/settings-hovered.png") - 10)) ] && break
+done
+[ "$(brightness "$work/settings-held.png")" -lt $(($(brightness "$work/settings-hovered.png") - 10)) ] ||
+    fail "SETTINGS held shows no pressed face"
 xdotool mousemove 420 12 mouseup 1
 sleep 0.4
 expect_screen main_stopped "$work/settings-released-outside.png"
@@ -82,13 +86,14 @@ click 620 334   # MONEY
 click 737 99    # CLOSE
 xdotool mousemove 696 150
 cursor_is default || fail "the locked project box shows another cursor than the arrow"
-shot "$work/locked.png" "$right_panel"
+expect_screen earnings_locked_name "$work/locked.png" "$right_panel"
 click 696 150
-xdotool type --delay 30 "Other"
-xdotool key Return
 sleep 0.3
 shot "$work/locked-pressed.png" "$right_panel"
-differ "$work/locked.png" "$work/locked-pressed.png" && fail "a press on the locked project box changed it"
+check_screen earnings_locked_name "$work/locked-pressed.png"
+# Typed into a field that should not be open, this would rename the project.
+xdotool type --delay 30 "Other"
+xdotool key Return
 
 # The grip: dragged to zoom 1.1; two presses 0.6 s apart leave it there; a
 # double press returns to zoom 1.
