@@ -1,17 +1,17 @@
 // The exported clap_entry. It hands the host DPF's CLAP wrapper, compiled
 // under the name korvane_dpf_clap_entry, with what hosts rely on and the
 // framework misses: the descriptor carries the version, a plug-in id that is
-// not ours is refused, the state survives host streams that move a few bytes
-// per call and a stream that holds no framed state is refused, input events
-// the framework cannot handle never reach it, a parameter extension is
-// offered only when there are parameters, and the stereo ports say that they
-// are stereo.
+// not ours is refused, a largest block of one frame raises no complaint, the
+// state survives host streams that move a few bytes per call and a stream
+// that holds no framed state is refused, input events the framework cannot
+// handle never reach it, a parameter extension is offered only when there
+// are parameters, and the stereo ports say that they are stereo.
 //
 // The host sees an AdaptedPlugin whose clap_plugin_t is a copy of the
 // framework's, with the same plugin_data, so every framework function and
-// extension works on it unchanged; only the descriptor, destroy, process,
-// get_extension and the state, parameter-flush and audio-port extensions are
-// replaced.
+// extension works on it unchanged; only the descriptor, destroy, activate,
+// process, get_extension and the state, parameter-flush and audio-port
+// extensions are replaced.
 
 #include "DistrhoPluginInfo.h"
 #include "event_filter.h"
@@ -24,6 +24,7 @@
 #include "clap/ext/state.h"
 #include "clap/plugin-factory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -134,6 +135,12 @@ void CLAP_ABI Destroy(const clap_plugin_t* plugin) {
     delete self;
 }
 
+// The framework complains in the host's log about a largest block of fewer
+// than two frames, though it processes blocks of any size.
+bool CLAP_ABI Activate(const clap_plugin_t* plugin, double sampleRate, uint32_t minFrames, uint32_t maxFrames) {
+    return Adapted(plugin)->framework->activate(plugin, sampleRate, minFrames, std::max<uint32_t>(maxFrames, 2));
+}
+
 clap_process_status CLAP_ABI Process(const clap_plugin_t* plugin, const clap_process_t* process) {
     AdaptedPlugin* self = Adapted(plugin);
     EventFilter events(process->in_events, self->parameterCount);
@@ -194,6 +201,7 @@ const clap_plugin_t* CLAP_ABI CreatePlugin(const clap_plugin_factory_t*, const c
     self->parameterCount = self->frameworkParams != nullptr ? self->frameworkParams->count(framework) : 0;
     self->clap.desc = Descriptor();
     self->clap.destroy = Destroy;
+    self->clap.activate = Activate;
     self->clap.process = Process;
     self->clap.get_extension = GetExtension;
     return &self->clap;

@@ -223,6 +223,22 @@ TEST_F(ClapHostTest, EventsThePlugInDoesNotUseLeaveNoTraceInTheHostLog) {
     EXPECT_EQ(log, "");
 }
 
+TEST_F(ClapHostTest, OneFrameBlocksLeaveNoTraceInTheHostLog) {
+    PluginInstance instance(*module, kId);
+    ASSERT_TRUE(instance.Init());
+    testing::internal::CaptureStderr();
+    const bool active = instance.Activate(1);
+    StereoBlock block(1, false);
+    FillNoise(block, 9);
+    const std::vector<float> expected[2] = {block.in[0], block.in[1]};
+    const clap_process_status status = instance.Process(block, true);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(active);
+    EXPECT_EQ(status, CLAP_PROCESS_CONTINUE);
+    EXPECT_TRUE(OutputMatchesInput(block, expected));
+    EXPECT_EQ(log, "");
+}
+
 TEST_F(ClapHostTest, StateIsTheStateTextAndLoadsIntoAFreshInstance) {
     auto source = Running();
     std::string value = StateValue(*source);
