@@ -6,5 +6,5 @@ if(TARGET korvane-lv2 AND TARGET korvane-vst3 AND TARGET korvane-clap)
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/plugin_validators.sh ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}
             ${PROJECT_BINARY_DIR}/test-work/plugin-validators)
   set_tests_properties(plugin_validators PROPERTIES
-    LABELS "validators;integration" RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 1200)
+    LABELS "validators;integration" RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 600)
 endif()
