@@ -3,7 +3,8 @@
 # stand-in portal: a JOIN of a file that is no team file and a CHOOSE of a
 # table some other program made say so on their pages, and a dialog the
 # portal answers with a URI that names no local file writes nothing and says
-# the export failed. With no portal on the session bus: EXPORT says "EXPORT
+# the export failed; a dialog that gives way to another one, or to the
+# editor's end, is closed. With no portal on the session bus: EXPORT says "EXPORT
 # FAILED" and CREATE ... "COULD NOT CREATE THE FILE" at once.
 #
 #   file_messages.sh SESSION_HOST PLUGIN.clap SOURCE_DIR WORK_DIR
@@ -43,7 +44,19 @@ click 718 354   # EXPORT ...
 click 560 230   # CSV
 sleep 1
 shot_page work_log_export_failed
+
+# A dialog still open when the next one is asked for is closed, and so is
+# one still open when the editor closes; neither answers anything then.
+answers hold
+click 718 354   # EXPORT ...
+click 560 230   # CSV
+click 282 99    # TEAM
+click 236 282   # JOIN ...
+sleep 0.5
+[ "$(grep -c '^Close' "$work/portal.log")" = 1 ] && grep -q $'^Close\t.*/korvane4$' "$work/portal.log" ||
+    fail "the first dialog was not closed: $(cat "$work/portal.log")"
 stop_session
+grep -q $'^Close\t.*/korvane5$' "$work/portal.log" || fail "closing the editor left its dialog: $(cat "$work/portal.log")"
 [ -z "$(find "$work" -name 'week*')" ] || fail "a refused answer wrote $(find "$work" -name 'week*')"
 [ -z "$(state_value "$work/state.txt" team)" ] || fail "a file that is no team file was linked"
 asked OpenFile 'Join a team file (.korvane)' || fail "no JOIN dialog: $(cat "$work/portal.log")"
