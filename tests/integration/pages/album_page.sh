@@ -98,6 +98,12 @@ stop_session
 asked SaveFile 'New album (Excel table)' || fail "no NEW dialog: $(cat "$work/portal.log")"
 asked SaveFile 'Save the album as CSV' || fail "no CSV dialog: $(cat "$work/portal.log")"
 asked OpenFile 'Choose an album (.xlsx)' || fail "no CHOOSE dialog: $(cat "$work/portal.log")"
+# The saves propose their names; with an album linked the dialog starts in its folder.
+request_options SaveFile 'New album (Excel table)' | grep -qF '"current_name": "Artist - Album.xlsx"' ||
+    fail "NEW proposed no name: $(request_options SaveFile 'New album (Excel table)')"
+csv_options=$(request_options SaveFile 'Save the album as CSV')
+grep -qF '"current_name": "Night Drive.csv"' <<<"$csv_options" || fail "CSV proposed no name: $csv_options"
+grep -qF "\"current_folder\": \"$albums\"" <<<"$csv_options" || fail "CSV did not start in the album's folder: $csv_options"
 
 # The CSV of "Night Drive": both songs and the album total, with the
 # byte-order mark and CRLF lines.

@@ -57,6 +57,8 @@ done
 check_action_screens team_created team_created_message "$page" "$synced_time"
 stop_session
 asked SaveFile 'Create team file' || fail "no save dialog: $(cat "$work/portal.log")"
+request_options SaveFile 'Create team file' | grep -qF '"current_name": "Band.korvane"' ||
+    fail "CREATE proposed no name: $(request_options SaveFile 'Create team file')"
 head -n1 "$team" | grep -qx 'KORVANE-TEAM	1' || fail "not a team file: $(head -c 200 "$team")"
 [ "$(file_entries "$team")" = 'ann-1 Ann 1700000000.000 1700003600.000 0' ] ||
     fail "the created file does not hold Ann's log: $(cat "$team")"
