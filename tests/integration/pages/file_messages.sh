@@ -4,8 +4,9 @@
 # table some other program made say so on their pages, and a dialog the
 # portal answers with a URI that names no local file writes nothing and says
 # the export failed; a dialog that gives way to another one, or to the
-# editor's end, is closed. With no portal on the session bus: EXPORT says "EXPORT
-# FAILED" and CREATE ... "COULD NOT CREATE THE FILE" at once.
+# editor's end, is closed. With no portal on the session bus: EXPORT says
+# "EXPORT FAILED" and CREATE ... "COULD NOT CREATE THE FILE" at once, while
+# JOIN ... opens the plug-in's own dialog.
 #
 #   file_messages.sh SESSION_HOST PLUGIN.clap SOURCE_DIR WORK_DIR
 session_host=$1 clap_file=$2 source_dir=$3 work=$4
@@ -75,5 +76,9 @@ click 282 99    # TEAM
 click 120 282   # CREATE ...
 sleep 0.5
 shot_page team_could_not_create
+# Opening a file needs no portal: the plug-in's own dialog opens instead.
+click 236 282   # JOIN ...
+timeout 10 xdotool search --sync --name '^Join a team file \(\.korvane\)$' >/dev/null ||
+    fail "JOIN opened no dialog without a portal"
 stop_session
 echo "file messages OK"

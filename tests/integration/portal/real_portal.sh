@@ -41,7 +41,7 @@ click 695 335   # SETTINGS
 click 199 99    # WORK LOG
 click 718 354   # EXPORT ...
 click 560 230   # CSV
-dialog=$(xdotool search --sync --name '^Export the work log$' | head -n1) ||
+dialog=$(timeout 20 xdotool search --sync --limit 1 --name '^Export the work log$') ||
     { cat "$work/portal-gtk.log" >&2; fail "the GTK file chooser did not open"; }
 sleep 1
 xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
