@@ -67,9 +67,7 @@ done
 [ "$(cat "$work/opened" 2>/dev/null)" = "$solo" ] || fail "OPEN handed over $(cat "$work/opened" 2>&1)"
 
 click 349 294   # UNLINK
-rest_pointer
-shot "$work/unlinked.png" "$page"
-check_screen album_offered "$work/unlinked.png"
+check_action_screens album_offered album_unlinked_message "$page"
 
 click 233 318   # ADD TO „Night Drive“
 await_songs "$night" "Demo Mix 4523.000
