@@ -34,6 +34,7 @@ public:
 
 protected:
     bool OpenFileBrowser(const FileRequest&) override { return false; }
+    bool OpenFallbackBrowser(const FileRequest&) override { return false; }
     bool CopyToClipboard(const std::string&) override { return false; }
 };
 

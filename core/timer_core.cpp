@@ -174,6 +174,12 @@ void TimerCore::JoinTeamFile(const std::string& path)
     LinkTeamFile(*this, path, TeamPass::Join);
 }
 
+std::string TimerCore::TeamFilePath() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return teamPath;
+}
+
 void TimerCore::UnlinkTeam()
 {
     {

@@ -103,6 +103,7 @@ struct TimerCore {
     void CreateTeamFile(const std::string& path);
     void JoinTeamFile(const std::string& path);
     void UnlinkTeam();
+    std::string TeamFilePath() const;
 
     // ALBUM page.
     void LinkAlbumFile(const std::string& path, bool create);

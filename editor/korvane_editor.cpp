@@ -1,6 +1,7 @@
 #include "editor/korvane_editor.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "core/settings.h"
@@ -291,6 +292,8 @@ void KorvaneEditor::stateChanged(const char*, const char*) {}
 
 void KorvaneEditor::uiIdle()
 {
+    if (const std::optional<FileAnswer> answer = fileChooser.Poll())
+        FileChooserAnswered(*answer);
     if (pendingZoom > 0) {
         const PixelSize size = WindowSizeAtZoom(compactView, windowScale, pendingZoom);
         setSize(size.width, size.height);
@@ -333,10 +336,18 @@ void KorvaneEditor::uiFileBrowserSelected(const char* filename)
 
 bool KorvaneEditor::OpenFileBrowser(const FileRequest& request)
 {
+    char parent[32];
+    std::snprintf(parent, sizeof parent, "x11:%llx",
+                  static_cast<unsigned long long>(getWindow().getNativeWindowHandle()));
+    return fileChooser.Send(request, parent);
+}
+
+// Asked only to open a file: the framework's dialog cannot save one here.
+bool KorvaneEditor::OpenFallbackBrowser(const FileRequest& request)
+{
     FileBrowserOptions options;
-    options.saving = request.save;
     options.title = request.title.c_str();
-    options.defaultName = request.proposedName.empty() ? nullptr : request.proposedName.c_str();
+    options.startDir = request.folder.empty() ? nullptr : request.folder.c_str();
     return openFileBrowser(options);
 }
 

@@ -13,6 +13,7 @@
 #include "editor/logic/control.h"
 #include "editor/logic/editor_overlay_host.h"
 #include "editor/logic/input_router.h"
+#include "editor/portal_file_chooser.h"
 
 START_NAMESPACE_DISTRHO
 
@@ -61,6 +62,7 @@ protected:
     void uiReshape(uint width, uint height) override;
     void uiFileBrowserSelected(const char* filename) override;
     bool OpenFileBrowser(const FileRequest& request) override;
+    bool OpenFallbackBrowser(const FileRequest& request) override;
     bool CopyToClipboard(const std::string& text) override;
 
 private:
@@ -94,6 +96,8 @@ private:
     // when the next frame's would differ.
     std::uint64_t shownSignature = 0;
     double pendingZoom = 0;
+    // Every file dialog of the editor; its end drops a request in flight.
+    PortalFileChooser fileChooser;
     // Hovered and pressed control and the text field; after the controls, so
     // it goes first on destruction with the field's commit callback.
     InputRouter input;
