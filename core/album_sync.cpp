@@ -305,7 +305,7 @@ void AlbumWriterStep(TimerCore& core)
     OwnRowDraft draft;
     bool due = false;
     {
-        std::lock_guard<std::mutex> coreLock(core.mutex);
+        std::lock_guard coreLock(core.mutex);
         std::lock_guard<std::mutex> linkLock(link.mutex);
         if (link.albumPath.empty())
             return;
@@ -349,6 +349,8 @@ void AlbumWriterStep(TimerCore& core)
         if (saved || result.tableRead)
             link.songs = std::move(result.songs);
         link.status = StatusText(result.outcome, now);
+        // Changed under the link's mutex alone, which keeps no revision.
+        core.mutex.Raise();
         writer.pending = !saved;
         writer.nextAttempt = steadyNow + (saved ? AlbumWriteInterval : AlbumRetryInterval);
         // The next step reads the table back: another instance may have
@@ -384,6 +386,7 @@ void AlbumWriterStep(TimerCore& core)
     }
     MergeSongs(songs, draft.cached);
     link.songs = std::move(songs);
+    core.mutex.Raise();
 }
 
 void AlbumRestored(TimerCore& core)
@@ -436,7 +439,7 @@ void TimerCore::LinkAlbumFile(const std::string& path, bool create)
     const double now = clock.SystemSeconds();
     OwnRowDraft draft;
     {
-        std::lock_guard<std::mutex> coreLock(mutex);
+        std::lock_guard coreLock(mutex);
         std::lock_guard<std::mutex> linkLock(albumLink.mutex);
         if (albumLink.linkId.empty())
             albumLink.linkId = NewLinkId();
@@ -457,7 +460,7 @@ void TimerCore::LinkAlbumFile(const std::string& path, bool create)
     }
 
     {
-        std::lock_guard<std::mutex> coreLock(mutex);
+        std::lock_guard coreLock(mutex);
         std::lock_guard<std::mutex> linkLock(albumLink.mutex);
         albumLink.albumPath = path;
         albumLink.status = StatusText(outcome, now);
@@ -482,7 +485,7 @@ void TimerCore::AddToAlbum()
 {
     std::string path;
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        std::lock_guard lock(mutex);
         path = offeredAlbumPath;
     }
     if (!path.empty())
@@ -496,7 +499,7 @@ std::string TimerCore::AlbumCsvText()
     std::string path;
     int dateFormat = 0;
     {
-        std::lock_guard<std::mutex> coreLock(mutex);
+        std::lock_guard<std::mutex> coreLock(mutex.ForReading());
         std::lock_guard<std::mutex> linkLock(albumLink.mutex);
         path = albumLink.albumPath;
         own = albumLink.ownSong;

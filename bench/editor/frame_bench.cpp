@@ -84,7 +84,7 @@ NVGcontext* CreateNullContext()
 void FillLog(korvane::TimerCore& core, int entries)
 {
     const double now = static_cast<double>(std::time(nullptr));
-    std::lock_guard<std::mutex> lock(core.mutex);
+    std::lock_guard lock(core.mutex);
     core.userName = "Me";
     core.projectName = "The Long Working Title Of This Remix";
     for (int i = 0; i < entries; ++i) {
