@@ -41,6 +41,10 @@ target_link_libraries(korvane PUBLIC korvane_reports korvane_core korvane_i18n)
 # built without D-Bus and goes straight to its X11 dialog.
 target_link_libraries(korvane-ui PUBLIC PkgConfig::DBUS korvane_editor_logic)
 
+# DPF's Makefiles build NanoVG's offscreen framebuffer helpers on request
+# (USE_NANOVG_FBO); its CMake never does. The editor keeps its layers in one.
+target_compile_definitions(dgl-opengl PRIVATE DGL_USE_NANOVG_FBO)
+
 include(${CMAKE_CURRENT_LIST_DIR}/FontData.cmake)
 korvane_embed_fonts(korvane-ui ${PROJECT_SOURCE_DIR}/editor/font_data.cpp ${PROJECT_SOURCE_DIR}/resources/fonts)
 

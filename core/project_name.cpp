@@ -106,8 +106,12 @@ std::string ProjectNameFromTitle(const std::string& title)
 void DetectProjectName(TimerCore& core, double now)
 {
     {
-        std::lock_guard<std::mutex> lock(core.mutex);
+        // Runs with every tick: only a switch of the detection raises the
+        // core's revision, not the probe's own timing.
+        std::lock_guard<std::mutex> lock(core.mutex.ForReading());
         if (!SettingOn(core.settings[AutoName])) {
+            if (core.autoNameWasOn)
+                core.mutex.Raise();
             core.autoNameWasOn = false;
             return;
         }
@@ -116,6 +120,7 @@ void DetectProjectName(TimerCore& core, double now)
             // window, also over a name the user typed.
             core.customName = false;
             core.autoNameWasOn = true;
+            core.mutex.Raise();
         } else if (core.customName) {
             return;
         }
@@ -128,7 +133,7 @@ void DetectProjectName(TimerCore& core, double now)
     std::string name = ProjectNameFromTitle(FindHostWindowTitle());
     if (name.empty())
         return;
-    std::lock_guard<std::mutex> lock(core.mutex);
+    std::lock_guard lock(core.mutex);
     // A name the user committed while the probe ran wins.
     if (!core.customName)
         core.projectName = std::move(name);

@@ -9,6 +9,7 @@
 #include "core/album_link.h"
 #include "core/clock.h"
 #include "core/logo_image.h"
+#include "core/revision_mutex.h"
 #include "core/settings.h"
 #include "core/work_log.h"
 
@@ -28,7 +29,9 @@ struct TimerCore {
     TimerCore(const TimerCore&) = delete;
     TimerCore& operator=(const TimerCore&) = delete;
 
-    mutable std::mutex mutex;
+    // Its revision rises with every change of the record (editor reads and
+    // ticks that count nothing leave it alone).
+    mutable RevisionMutex mutex;
     double settings[SettingCount];                 // core
     bool runState = true;                          // core: Running as the last tick applied it
     bool counting = false;                         // core: a counted segment is open

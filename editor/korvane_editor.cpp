@@ -41,6 +41,20 @@ void SetHidden(const std::vector<Control*>& group, bool hidden)
         control->hidden = hidden;
 }
 
+// The flags and the place of a control, which the editor sets.
+void SignControl(FrameSignature& signature, const Control& control)
+{
+    signature.Add(control.hidden);
+    if (control.hidden)
+        return;
+    signature.Add(control.disabled);
+    signature.Add(control.hovered);
+    signature.Add(control.rect.x);
+    signature.Add(control.rect.y);
+    signature.Add(control.rect.w);
+    signature.Add(control.rect.h);
+}
+
 }  // namespace
 
 KorvaneEditor::KorvaneEditor()
@@ -211,25 +225,45 @@ std::uint64_t KorvaneEditor::PrepareFrame(double now)
     displayData.compactToggleHovered = (compactView ? compactOffArea : compactOnArea)->hovered;
 
     FrameSignature signature;
+    SignControls(signature, &Control::Prepare);
+    SignTextField(signature, input.TextField(), now);
+    return signature.Value();
+}
+
+std::uint64_t KorvaneEditor::LayerSignature() const
+{
+    FrameSignature signature;
+    SignControls(signature, &Control::SignLayer);
+    return signature.Value();
+}
+
+void KorvaneEditor::SignControls(FrameSignature& signature, void (Control::*sign)(FrameSignature&)) const
+{
     signature.Add(getWidth());
     signature.Add(getHeight());
     // Another editor of this deliverable may have chosen a language.
     signature.Add(korvane::CurrentLanguage());
     signature.Add(korvane::LanguageChoice.load());
     for (const auto& control : controls) {
-        signature.Add(control->hidden);
+        SignControl(signature, *control);
+        if (!control->hidden)
+            (control.get()->*sign)(signature);
+    }
+}
+
+void KorvaneEditor::DrawControls(void (Control::*draw)(NanoVG&))
+{
+    const auto scale = static_cast<float>(CanvasScaleNow());
+    save();
+    this->scale(scale, scale);
+    for (const auto& control : controls) {
         if (control->hidden)
             continue;
-        signature.Add(control->disabled);
-        signature.Add(control->hovered);
-        signature.Add(control->rect.x);
-        signature.Add(control->rect.y);
-        signature.Add(control->rect.w);
-        signature.Add(control->rect.h);
-        control->Prepare(signature);
+        save();
+        (control.get()->*draw)(*this);
+        restore();
     }
-    SignTextField(signature, input.TextField(), now);
-    return signature.Value();
+    restore();
 }
 
 void KorvaneEditor::onNanoDisplay()
@@ -239,19 +273,21 @@ void KorvaneEditor::onNanoDisplay()
     const double now = core.clock.SteadySeconds();
     shownSignature = PrepareFrame(now);
 
-    const auto scale = static_cast<float>(CanvasScaleNow());
-    save();
-    this->scale(scale, scale);
-    for (const auto& control : controls) {
-        if (control->hidden)
-            continue;
+    if (layer.BeginRedraw(*this, getWidth(), getHeight(), LayerSignature())) {
+        DrawControls(&Control::DrawLayer);
+        layer.EndRedraw(*this);
+    }
+    if (!layer.Paint(*this))
+        DrawControls(&Control::DrawLayer);
+    DrawControls(&Control::Draw);
+
+    if (input.TextField().active) {
+        const auto scale = static_cast<float>(CanvasScaleNow());
         save();
-        control->Draw(*this);
+        this->scale(scale, scale);
+        DrawTextField(*this, input.TextField(), now);
         restore();
     }
-    if (input.TextField().active)
-        DrawTextField(*this, input.TextField(), now);
-    restore();
 }
 
 bool KorvaneEditor::onMouse(const MouseEvent& event)

@@ -13,6 +13,7 @@
 #include "editor/logic/control.h"
 #include "editor/logic/editor_overlay_host.h"
 #include "editor/logic/input_router.h"
+#include "editor/layer_cache.h"
 #include "editor/portal_file_chooser.h"
 
 START_NAMESPACE_DISTRHO
@@ -74,6 +75,13 @@ private:
     // Refills the display record and prepares every shown control for the
     // next frame; answers the signature of that frame.
     std::uint64_t PrepareFrame(double now);
+    // The signature of the controls' layers as they would be drawn now.
+    std::uint64_t LayerSignature() const;
+    // The window, the language and every control's flags, then `sign` of
+    // every shown control.
+    void SignControls(FrameSignature& signature, void (Control::*sign)(FrameSignature&)) const;
+    // `draw` of every shown control in order, in design units.
+    void DrawControls(void (Control::*draw)(NanoVG&));
     void SetWindowConstraints();
 
     // Draw order; hit tests scan from the end, so a later control lies on top.
@@ -95,6 +103,7 @@ private:
     // The signature of the frame on screen: the idle check repaints only
     // when the next frame's would differ.
     std::uint64_t shownSignature = 0;
+    LayerCache layer;
     double pendingZoom = 0;
     // Every file dialog of the editor; its end drops a request in flight.
     PortalFileChooser fileChooser;

@@ -52,7 +52,7 @@ std::string Status(TimerCore& core)
 
 const char* Message(TimerCore& core)
 {
-    std::lock_guard<std::mutex> lock(core.mutex);
+    std::lock_guard lock(core.mutex);
     return core.statusMessage != nullptr ? core.statusMessage : "";
 }
 
@@ -81,13 +81,13 @@ int Song(const std::string& table, bool create, const std::string& title, double
     // writer thread takes them within its next step.
     double total = 0;
     {
-        std::lock_guard<std::mutex> lock(core.mutex);
+        std::lock_guard lock(core.mutex);
         core.albumWriteStamp = -1;
         total = core.LoggedTotal();
     }
     for (int i = 0; i < 100; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::lock_guard<std::mutex> coreLock(core.mutex);
+        std::lock_guard coreLock(core.mutex);
         std::lock_guard<std::mutex> linkLock(core.albumLink.mutex);
         if (core.albumWriteStamp >= 0 && !core.albumLink.writer->pending) {
             std::cout << "TOTAL " << total << "\n";

@@ -31,7 +31,7 @@ TEST(CoreThreadsTest, TickEditorAndStateCallsShareTheCore)
     core.SetSetting(Running, 1);
     SetActive(core, true);
     {
-        std::lock_guard<std::mutex> lock(core.mutex);
+        std::lock_guard lock(core.mutex);
         core.teamPath = "/share/Team.korvane";
     }
     ReadStateText(core, "KORVANE-STATE=1\nalbum=ALBUMLINK 1\\n/a/Album.xlsx\\n\\nSong\\nKORVANE-ALBUM 1\\n"

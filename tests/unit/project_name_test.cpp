@@ -74,7 +74,7 @@ TEST(DetectProjectNameTest, ProbesEveryTwoSecondsOnlyWhileTheNameIsTheHosts)
 {
     TimerCore core(false);
     auto field = [&core](auto member) {
-        std::lock_guard<std::mutex> lock(core.mutex);
+        std::lock_guard lock(core.mutex);
         return core.*member;
     };
 
