@@ -176,7 +176,7 @@ void TimerCore::JoinTeamFile(const std::string& path)
 
 std::string TimerCore::TeamFilePath() const
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(mutex.ForReading());
     return teamPath;
 }
 

@@ -142,7 +142,7 @@ TEST(FailingTickTest, TheNextTickGoesOnAndLogsTheWholeTime)
         clock.failing = FailingClock::None;
         clock.inner.Advance(1);
         core.Tick();
-        std::lock_guard<std::mutex> lock(core.mutex);
+        std::lock_guard<std::mutex> lock(core.mutex.ForReading());
         EXPECT_EQ(core.counterState, 2) << read;
         EXPECT_NEAR(core.LoggedTotal(), 2.0, 1e-9) << read;
         EXPECT_NEAR(core.pendingSeconds, 2.0, 1e-9) << read;
