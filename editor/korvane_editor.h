@@ -10,6 +10,7 @@
 
 #include "core/display_data.h"
 #include "core/timer_core.h"
+#include "editor/logic/canvas.h"
 #include "editor/logic/control.h"
 #include "editor/logic/editor_overlay_host.h"
 #include "editor/logic/input_router.h"
@@ -40,6 +41,8 @@ public:
 
     // Window pixels per design unit of the current view.
     double CanvasScaleNow() const;
+    // Sets the window to exactly `size`, under the current view's minimum.
+    void ResizeWindow(PixelSize size);
 
     // The state the controls read and change; the next UpdateLayout applies
     // it. The overlay's state and the core come with EditorOverlayHost.
@@ -72,7 +75,7 @@ private:
     // Refills the display record and prepares every shown control for the
     // next frame; answers the signature of that frame.
     std::uint64_t PrepareFrame(double now);
-    void SetWindowConstraints();
+    void SetWindowConstraints(bool keepAspectRatio = true);
 
     // Draw order; hit tests scan from the end, so a later control lies on top.
     std::vector<std::unique_ptr<Control>> controls;
