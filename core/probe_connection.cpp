@@ -104,8 +104,6 @@ xcb_connection_t* ProbeConnection::Open()
 
 void ProbeConnection::Close(xcb_connection_t* connection)
 {
-    // Before the socket closes, so that a cut never reaches a number the
-    // system has handed out again.
     Detach();
     xcb_disconnect(connection);
 }

@@ -99,7 +99,6 @@ KorvaneEditor::KorvaneEditor()
     input.SetAboutPage(about);
 
     windowScale = std::max(getScaleFactor(), 1.0);
-    SetWindowConstraints();
     ResizeWindow(WindowSizeAtZoom(false, windowScale, 1));
 
     // Applied at the first idle call, after the host has given the window its
