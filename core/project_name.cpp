@@ -130,7 +130,7 @@ void DetectProjectName(TimerCore& core, double now)
     }
     // The X round trips run with no lock held, so the editor never waits on
     // the server.
-    std::string name = ProjectNameFromTitle(FindHostWindowTitle());
+    std::string name = ProjectNameFromTitle(FindHostWindowTitle(core.probeConnection));
     if (name.empty())
         return;
     std::lock_guard lock(core.mutex);

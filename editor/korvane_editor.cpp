@@ -114,9 +114,7 @@ KorvaneEditor::KorvaneEditor()
     input.SetAboutPage(about);
 
     windowScale = std::max(getScaleFactor(), 1.0);
-    SetWindowConstraints();
-    const PixelSize natural = WindowSizeAtZoom(false, windowScale, 1);
-    setSize(natural.width, natural.height);
+    ResizeWindow(WindowSizeAtZoom(false, windowScale, 1));
 
     // Applied at the first idle call, after the host has given the window its
     // first size.
@@ -136,10 +134,21 @@ void KorvaneEditor::AddControl(std::unique_ptr<Control> control, std::vector<Con
     controls.push_back(std::move(control));
 }
 
-void KorvaneEditor::SetWindowConstraints()
+void KorvaneEditor::SetWindowConstraints(bool keepAspectRatio)
 {
     const PixelSize minimum = MinimumWindowSize(compactView, windowScale);
-    setGeometryConstraints(minimum.width, minimum.height, true, false, true);
+    setGeometryConstraints(minimum.width, minimum.height, keepAspectRatio, false, true);
+}
+
+void KorvaneEditor::ResizeWindow(PixelSize size)
+{
+    // With the aspect ratio kept, the framework fits one side of an embedded
+    // window to the ratio of the rounded minimum, which misses the canvas
+    // ratio by up to half a pixel at most scale factors; the sizes asked for
+    // here already keep the canvas ratio.
+    SetWindowConstraints(false);
+    setSize(size.width, size.height);
+    SetWindowConstraints(true);
 }
 
 double KorvaneEditor::CanvasScaleNow() const
@@ -189,14 +198,13 @@ void KorvaneEditor::SetCompactView(bool on)
         UpdateLayout();
         return;
     }
-    const PixelSize size = WindowSizeAfterViewSwitch(getWidth(), compactView, on, windowScale);
+    const PixelSize size = WindowSizeAfterViewSwitch(getWidth(), compactView, on);
     if (on) {
         overlayOpen = false;
         languageListOpen = false;
     }
     compactView = on;
-    SetWindowConstraints();
-    setSize(size.width, size.height);
+    ResizeWindow(size);
     UpdateLayout();
 }
 
@@ -331,8 +339,7 @@ void KorvaneEditor::uiIdle()
     if (const std::optional<FileAnswer> answer = fileChooser.Poll())
         FileChooserAnswered(*answer);
     if (pendingZoom > 0) {
-        const PixelSize size = WindowSizeAtZoom(compactView, windowScale, pendingZoom);
-        setSize(size.width, size.height);
+        ResizeWindow(WindowSizeAtZoom(compactView, windowScale, pendingZoom));
         pendingZoom = 0;
     }
     const double now = core.clock.SteadySeconds();

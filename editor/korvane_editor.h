@@ -10,6 +10,7 @@
 
 #include "core/display_data.h"
 #include "core/timer_core.h"
+#include "editor/logic/canvas.h"
 #include "editor/logic/control.h"
 #include "editor/logic/editor_overlay_host.h"
 #include "editor/logic/input_router.h"
@@ -42,6 +43,8 @@ public:
 
     // Window pixels per design unit of the current view.
     double CanvasScaleNow() const;
+    // Sets the window to exactly `size`, under the current view's minimum.
+    void ResizeWindow(PixelSize size);
 
     // The state the controls read and change; the next UpdateLayout applies
     // it. The overlay's state and the core come with EditorOverlayHost.
@@ -82,7 +85,7 @@ private:
     void SignControls(FrameSignature& signature, void (Control::*sign)(FrameSignature&)) const;
     // `draw` of every shown control in order, in design units.
     void DrawControls(void (Control::*draw)(NanoVG&));
-    void SetWindowConstraints();
+    void SetWindowConstraints(bool keepAspectRatio = true);
 
     // Draw order; hit tests scan from the end, so a later control lies on top.
     std::vector<std::unique_ptr<Control>> controls;
