@@ -44,6 +44,17 @@ bool ReadWorkLogLine(std::string_view line, WorkLogEntry& entry)
     return true;
 }
 
+std::size_t MaxEntryLines(std::string_view text)
+{
+    // "E", an id byte, seven TABs and the LF; every other field may be empty.
+    constexpr std::size_t kShortestLine = 10;
+    constexpr std::string_view kLineStart = "\nE\t";
+    std::size_t lines = text.compare(0, 2, kLineStart.substr(1)) == 0 ? 1 : 0;
+    for (std::size_t at = text.find(kLineStart); at != std::string_view::npos; at = text.find(kLineStart, at + 1))
+        ++lines;
+    return std::min(lines, (text.size() + 1) / kShortestLine);
+}
+
 std::string WriteWorkLog(const WorkLog& log)
 {
     std::string text = "KORVANE-LOG\t1\n";
@@ -57,7 +68,7 @@ void ReadWorkLog(WorkLog& log, const std::string& text)
 {
     log.entries.clear();
     log.ClearCurrentEntry();
-    log.entries.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    log.entries.reserve(MaxEntryLines(text));
 
     ForEachLine(text, [&log](std::string_view line) {
         WorkLogEntry entry;
