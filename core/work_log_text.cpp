@@ -48,10 +48,11 @@ std::size_t MaxEntryLines(std::string_view text)
 {
     // "E", an id byte, seven TABs and the LF; every other field may be empty.
     constexpr std::size_t kShortestLine = 10;
-    constexpr std::string_view kLineStart = "\nE\t";
-    std::size_t lines = text.compare(0, 2, kLineStart.substr(1)) == 0 ? 1 : 0;
-    for (std::size_t at = text.find(kLineStart); at != std::string_view::npos; at = text.find(kLineStart, at + 1))
-        ++lines;
+    std::size_t lines = 0;
+    ForEachLine(text, [&lines](std::string_view line) {
+        if (line.size() >= 2 && line[0] == 'E' && line[1] == '\t')
+            ++lines;
+    });
     return std::min(lines, (text.size() + 1) / kShortestLine);
 }
 
