@@ -7,6 +7,16 @@
 #define DISTRHO_PLUGIN_URI "https://quenlit.audio/plugins/korvane-free"
 #define DISTRHO_PLUGIN_CLAP_ID "audio.quenlit.korvane-free"
 
+// The framework takes the version as a number from the plug-in; the CLAP
+// descriptor wants it as text.
+#define KORVANE_VERSION_MAJOR 1
+#define KORVANE_VERSION_MINOR 3
+#define KORVANE_VERSION_MICRO 0
+#define KORVANE_TEXT_OF(number) #number
+#define KORVANE_VERSION_TEXT_OF(major, minor, micro) \
+    KORVANE_TEXT_OF(major) "." KORVANE_TEXT_OF(minor) "." KORVANE_TEXT_OF(micro)
+#define KORVANE_VERSION_TEXT KORVANE_VERSION_TEXT_OF(KORVANE_VERSION_MAJOR, KORVANE_VERSION_MINOR, KORVANE_VERSION_MICRO)
+
 #define DISTRHO_PLUGIN_HAS_UI 1
 #define DISTRHO_PLUGIN_IS_RT_SAFE 1
 #define DISTRHO_PLUGIN_NUM_INPUTS 2

@@ -47,7 +47,9 @@ const char* KorvanePlugin::getHomePage() const { return "https://quenlit.audio";
 
 const char* KorvanePlugin::getLicense() const { return "Proprietary"; }
 
-uint32_t KorvanePlugin::getVersion() const { return d_version(1, 3, 0); }
+uint32_t KorvanePlugin::getVersion() const {
+    return d_version(KORVANE_VERSION_MAJOR, KORVANE_VERSION_MINOR, KORVANE_VERSION_MICRO);
+}
 
 int64_t KorvanePlugin::getUniqueId() const { return d_cconst('K', 'o', 'r', 'f'); }
 

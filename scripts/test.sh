@@ -3,10 +3,12 @@
 #   1. the unit tests under AddressSanitizer with UndefinedBehaviorSanitizer,
 #      and under ThreadSanitizer;
 #   2. every libFuzzer target of tests/fuzz for about 30 s, in parallel;
-#   3. last, the whole ctest suite of the Release build with the three
+#   3. the whole ctest suite of the Release build with the three
 #      deliverables: unit tests, the CLAP test host, headless Ardour sessions
 #      with the LV2 and the VST3 plug-in, the editors in the CLAP test host
-#      and in jalv, the LV2 Turtle check.
+#      and in jalv, the LV2 Turtle check;
+#   4. then alone, the plug-in validators on the three deliverables, when
+#      their folder is there.
 # Installs missing Debian packages first, starts an X server for the tests
 # that want one and stops it when done. Stops at the first failure.
 set -euo pipefail
@@ -19,6 +21,18 @@ missing=$(missing_packages | tr '\n' ' ')
 if [ -n "$missing" ]; then
     echo "== Installing missing Debian packages: $missing"
     install_packages
+fi
+
+# The validators that hosts' makers use, from the folder KORVANE_VALIDATORS
+# names or from shared/validators beside the repository. .ci/run sets
+# KORVANE_REQUIRE_VALIDATORS=1, which makes them mandatory.
+export KORVANE_VALIDATORS=${KORVANE_VALIDATORS:-$root/../shared/validators}
+if [ ! -d "$KORVANE_VALIDATORS/bin" ]; then
+    if [ "${KORVANE_REQUIRE_VALIDATORS:-0}" = 1 ]; then
+        echo "The plug-in validators are required, but $KORVANE_VALIDATORS/bin does not exist"
+        exit 1
+    fi
+    echo "== No plug-in validators in $KORVANE_VALIDATORS: they will be SKIPPED (KORVANE_VALIDATORS names their folder)"
 fi
 
 build() {
@@ -100,4 +114,11 @@ ctest --test-dir "$root/build/asan" -L unit --output-on-failure -j "$jobs"
 echo "== Unit tests under ThreadSanitizer"
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build/tsan" -L unit --output-on-failure -j "$jobs"
 echo "== All tests"
-ctest --test-dir "$root/build/tests" --output-on-failure -j "$jobs"
+ctest --test-dir "$root/build/tests" -LE validators --output-on-failure -j "$jobs"
+# Alone on the machine: clap-validator warns about a slow scan on a busy one.
+if [ -d "$KORVANE_VALIDATORS/bin" ]; then
+    echo "== Plug-in validators"
+    ctest --test-dir "$root/build/tests" -L validators --output-on-failure --verbose
+else
+    echo "== Plug-in validators SKIPPED: no validators in $KORVANE_VALIDATORS"
+fi

@@ -7,7 +7,7 @@
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$source_dir/build}" && pwd)
-cmake --build "$build" --target korvane-clap korvane-lv2 korvane_clap_editor_session album_tool
+cmake --build "$build" --target korvane-clap korvane-lv2 korvane_clap_editor_session album_tool cursor_name
 
 export KORVANE_UPDATE_REFERENCES=1
 tests=$source_dir/tests/integration/editor
@@ -24,3 +24,7 @@ done
     "$source_dir" "$build/test-work/references-team-page"
 "$source_dir/tests/integration/pages/album_page.sh" "$build/tests/korvane_clap_editor_session" "$build/bin/korvane.clap" \
     "$build/tests/album_tool" "$source_dir" "$build/test-work/references-album-page"
+for scenario in controls text_field views about page_rows; do
+    "$source_dir/tests/integration/views/$scenario.sh" "$build/tests/korvane_clap_editor_session" "$build/bin/korvane.clap" \
+        "$build/tests/cursor_name" "$source_dir" "$build/test-work/references-view-$scenario"
+done

@@ -1,17 +1,21 @@
 // The exported clap_entry. It hands the host DPF's CLAP wrapper, compiled
 // under the name korvane_dpf_clap_entry, with what hosts rely on and the
-// framework misses: a plug-in id that is not ours is refused, the state
-// survives host streams that move a few bytes per call, input events the
-// framework cannot handle never reach it, and the stereo ports say that they
-// are stereo.
+// framework misses: the descriptor carries the version, a plug-in id that is
+// not ours is refused, a largest block of one frame raises no complaint, the
+// state survives host streams that move a few bytes per call and a stream
+// that holds no framed state is refused, input events the framework cannot
+// handle never reach it, a parameter extension is offered only when there
+// are parameters, and the stereo ports say that they are stereo.
 //
 // The host sees an AdaptedPlugin whose clap_plugin_t is a copy of the
 // framework's, with the same plugin_data, so every framework function and
-// extension works on it unchanged; only destroy, process, get_extension and
-// the state, parameter-flush and audio-port extensions are wrapped.
+// extension works on it unchanged; only the descriptor, destroy, activate,
+// process, get_extension and the state, parameter-flush and audio-port
+// extensions are replaced.
 
 #include "DistrhoPluginInfo.h"
 #include "event_filter.h"
+#include "framework_state.h"
 #include "state_streams.h"
 
 #include "clap/entry.h"
@@ -20,6 +24,7 @@
 #include "clap/ext/state.h"
 #include "clap/plugin-factory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -62,7 +67,7 @@ bool CLAP_ABI SaveState(const clap_plugin_t* plugin, const clap_ostream_t* strea
 bool CLAP_ABI LoadState(const clap_plugin_t* plugin, const clap_istream_t* stream) {
     try {
         std::string data;
-        if (!ReadWholeStream(stream, data))
+        if (!ReadWholeStream(stream, data) || !IsFrameworkState(data))
             return false;
         MemoryInputStream memory(data);
         return Adapted(plugin)->frameworkState->load(plugin, memory.Stream());
@@ -130,6 +135,12 @@ void CLAP_ABI Destroy(const clap_plugin_t* plugin) {
     delete self;
 }
 
+// The framework complains in the host's log about a largest block of fewer
+// than two frames, though it processes blocks of any size.
+bool CLAP_ABI Activate(const clap_plugin_t* plugin, double sampleRate, uint32_t minFrames, uint32_t maxFrames) {
+    return Adapted(plugin)->framework->activate(plugin, sampleRate, minFrames, std::max<uint32_t>(maxFrames, 2));
+}
+
 clap_process_status CLAP_ABI Process(const clap_plugin_t* plugin, const clap_process_t* process) {
     AdaptedPlugin* self = Adapted(plugin);
     EventFilter events(process->in_events, self->parameterCount);
@@ -143,7 +154,7 @@ const void* CLAP_ABI GetExtension(const clap_plugin_t* plugin, const char* id) {
     if (std::strcmp(id, CLAP_EXT_STATE) == 0)
         return self->frameworkState != nullptr ? &kState : nullptr;
     if (std::strcmp(id, CLAP_EXT_PARAMS) == 0)
-        return self->frameworkParams != nullptr ? &kParams : nullptr;
+        return self->parameterCount != 0 ? &kParams : nullptr;
     if (std::strcmp(id, CLAP_EXT_AUDIO_PORTS) == 0)
         return self->frameworkPorts != nullptr ? &kPorts : nullptr;
     return self->framework->get_extension(plugin, id);
@@ -156,9 +167,19 @@ uint32_t CLAP_ABI GetPluginCount(const clap_plugin_factory_t*) {
     return framework->get_plugin_count(framework);
 }
 
+// The framework's descriptor with the version that it leaves empty.
+const clap_plugin_descriptor_t* Descriptor() {
+    static const clap_plugin_descriptor_t descriptor = [] {
+        const clap_plugin_factory_t* framework = FrameworkFactory();
+        clap_plugin_descriptor_t copy = *framework->get_plugin_descriptor(framework, 0);
+        copy.version = KORVANE_VERSION_TEXT;
+        return copy;
+    }();
+    return &descriptor;
+}
+
 const clap_plugin_descriptor_t* CLAP_ABI GetPluginDescriptor(const clap_plugin_factory_t*, uint32_t index) {
-    const clap_plugin_factory_t* framework = FrameworkFactory();
-    return framework->get_plugin_descriptor(framework, index);
+    return index == 0 ? Descriptor() : nullptr;
 }
 
 const clap_plugin_t* CLAP_ABI CreatePlugin(const clap_plugin_factory_t*, const clap_host_t* host, const char* id) {
@@ -178,7 +199,9 @@ const clap_plugin_t* CLAP_ABI CreatePlugin(const clap_plugin_factory_t*, const c
     self->frameworkPorts =
         static_cast<const clap_plugin_audio_ports_t*>(framework->get_extension(framework, CLAP_EXT_AUDIO_PORTS));
     self->parameterCount = self->frameworkParams != nullptr ? self->frameworkParams->count(framework) : 0;
+    self->clap.desc = Descriptor();
     self->clap.destroy = Destroy;
+    self->clap.activate = Activate;
     self->clap.process = Process;
     self->clap.get_extension = GetExtension;
     return &self->clap;

@@ -16,10 +16,8 @@ EventFilter::EventFilter(const clap_input_events_t* source, uint32_t parameterCo
 const clap_input_events_t* EventFilter::List() const { return source != nullptr ? &list : nullptr; }
 
 bool EventFilter::Accepted(const clap_event_header_t* event) const {
-    if (event == nullptr || event->space_id != CLAP_CORE_EVENT_SPACE_ID)
+    if (event == nullptr || event->space_id != CLAP_CORE_EVENT_SPACE_ID || event->type != CLAP_EVENT_PARAM_VALUE)
         return false;
-    if (event->type != CLAP_EVENT_PARAM_VALUE)
-        return true;
     if (event->size < sizeof(clap_event_param_value_t))
         return false;
     return reinterpret_cast<const clap_event_param_value_t*>(event)->param_id < parameterCount;

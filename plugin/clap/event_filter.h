@@ -4,11 +4,13 @@
 
 namespace korvane {
 
-// A view of a host's input event list that shows the framework only what it
-// can handle: events of the core event space, and parameter values only for
-// parameters that exist. Events of other spaces belong to extensions this
-// plug-in does not implement; a parameter value for a missing index would
-// be written past the framework's parameter cache.
+// A view of a host's input event list that shows the framework only what the
+// plug-in uses: parameter values of the core event space for parameters that
+// exist. A parameter value for a missing index would be written past the
+// framework's parameter cache; events of other spaces belong to extensions
+// this plug-in does not implement; and the framework takes transport,
+// parameter modulation and gesture events for MIDI and, as they are not MIDI
+// sized, complains about each one in the host's log.
 //
 // Built on the audio thread for every block: it allocates nothing and walks
 // the source list once to count, then serves in-order reads in constant time.

@@ -2,6 +2,8 @@
 
 #include "clap_test_host.h"
 
+#include "clap/ext/params.h"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -94,6 +96,7 @@ TEST_F(ClapHostTest, DescriptorNamesThePlugIn) {
     EXPECT_STREQ(descriptor->name, "QL Korvane Free");
     EXPECT_STREQ(descriptor->vendor, "Quenlit Audio");
     EXPECT_STREQ(descriptor->description, "Tracks your working time in the DAW (start and stop by hand)");
+    EXPECT_STREQ(descriptor->version, "1.3.0");
     std::vector<std::string> features;
     for (const char* const* feature = descriptor->features; *feature != nullptr; ++feature)
         features.emplace_back(*feature);
@@ -114,6 +117,20 @@ TEST_F(ClapHostTest, OneStereoPortEachWay) {
         EXPECT_STREQ(info.name, input ? "Audio Input" : "Audio Output");
         EXPECT_TRUE(info.flags & CLAP_AUDIO_PORT_IS_MAIN);
     }
+}
+
+TEST_F(ClapHostTest, InstancesCarryTheFactoryDescriptor) {
+    auto instance = Running();
+    const clap_plugin_factory_t* factory = module->Factory();
+    EXPECT_EQ(instance->Plugin()->desc, factory->get_plugin_descriptor(factory, 0));
+    EXPECT_STREQ(instance->Plugin()->desc->version, "1.3.0");
+}
+
+TEST_F(ClapHostTest, OffersNoParameters) {
+    // An empty parameter list gains the host nothing, and some hosts'
+    // parameter checks stumble over it.
+    auto instance = Running();
+    EXPECT_EQ(instance->Extension<clap_plugin_params_t>(CLAP_EXT_PARAMS), nullptr);
 }
 
 TEST_F(ClapHostTest, RefusesEveryOtherId) {
@@ -179,6 +196,50 @@ TEST_F(ClapHostTest, EventsTheFrameworkCannotHandleAreIgnored) {
     const std::vector<float> expected[2] = {block.in[0], block.in[1]};
     EXPECT_EQ(instance->Process(block, false, events), CLAP_PROCESS_CONTINUE);
     EXPECT_TRUE(OutputMatchesInput(block, expected));
+}
+
+TEST_F(ClapHostTest, EventsThePlugInDoesNotUseLeaveNoTraceInTheHostLog) {
+    // The framework takes several of these for MIDI of the wrong size and
+    // complains on stderr once per event, in every block a host sends them.
+    auto instance = Running();
+    const std::vector<TestEvent> events = {
+        ZeroEvent(CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, sizeof(clap_event_transport_t)),
+        ZeroEvent(CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_MOD, sizeof(clap_event_param_mod_t)),
+        ZeroEvent(CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_GESTURE_BEGIN, sizeof(clap_event_param_gesture_t)),
+        ZeroEvent(CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_GESTURE_END, sizeof(clap_event_param_gesture_t)),
+        ZeroEvent(CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_MIDI, sizeof(clap_event_midi_t)),
+        ZeroEvent(CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_MIDI, sizeof(clap_event_midi_t) + 8),
+        ZeroEvent(CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_MIDI_SYSEX, sizeof(clap_event_midi_sysex_t)),
+        ZeroEvent(CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_MIDI2, sizeof(clap_event_midi2_t)),
+        ZeroEvent(CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_NOTE_ON, sizeof(clap_event_note_t)),
+        ZeroEvent(CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_NOTE_EXPRESSION, sizeof(clap_event_note_expression_t)),
+        ZeroEvent(CLAP_CORE_EVENT_SPACE_ID, 0x7fff, sizeof(clap_event_header_t)),
+    };
+    StereoBlock block(128, false);
+    FillNoise(block, 8);
+    const std::vector<float> expected[2] = {block.in[0], block.in[1]};
+    testing::internal::CaptureStderr();
+    const clap_process_status status = instance->Process(block, true, events);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, CLAP_PROCESS_CONTINUE);
+    EXPECT_TRUE(OutputMatchesInput(block, expected));
+    EXPECT_EQ(log, "");
+}
+
+TEST_F(ClapHostTest, OneFrameBlocksLeaveNoTraceInTheHostLog) {
+    PluginInstance instance(*module, kId);
+    ASSERT_TRUE(instance.Init());
+    testing::internal::CaptureStderr();
+    const bool active = instance.Activate(1);
+    StereoBlock block(1, false);
+    FillNoise(block, 9);
+    const std::vector<float> expected[2] = {block.in[0], block.in[1]};
+    const clap_process_status status = instance.Process(block, true);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(active);
+    EXPECT_EQ(status, CLAP_PROCESS_CONTINUE);
+    EXPECT_TRUE(OutputMatchesInput(block, expected));
+    EXPECT_EQ(log, "");
 }
 
 TEST_F(ClapHostTest, StateIsTheStateTextAndLoadsIntoAFreshInstance) {
@@ -284,6 +345,41 @@ TEST_F(ClapHostTest, EmptyOrForeignStateChangesNothing) {
         EXPECT_TRUE(instance->LoadState(MakeFrameworkState("korvane", value)));
         EXPECT_EQ(StateValue(*instance), before);
     }
+}
+
+TEST_F(ClapHostTest, StreamsWithoutTheFrameworkFramingAreRefused) {
+    auto instance = Running();
+    std::string changed = StateValue(*instance);
+    changed.replace(changed.find("\nrate=50\n"), 9, "\nrate=75\n");
+    const std::string framed = MakeFrameworkState("korvane", changed);
+    ASSERT_NE(framed.find("__dpf_state_end__"), std::string::npos);
+    const std::string before = StateValue(*instance);
+
+    std::mt19937 random(12);
+    std::string noise(3000, '\0');
+    for (char& byte : noise)
+        byte = static_cast<char>(random());
+    const struct {
+        const char* what;
+        std::string data;
+    } cases[] = {
+        {"empty", ""},
+        {"random bytes", noise},
+        {"the state text without a frame", changed},
+        {"a frame cut after its value", framed.substr(0, framed.find("__dpf_state_end__"))},
+        {"a frame cut before its terminator", framed.substr(0, framed.find('\xfe'))},
+        {"a frame with its key but no value", framed.substr(0, framed.find("KORVANE-STATE"))},
+        {"a frame behind other bytes", "x" + framed},
+    };
+    for (const auto& [what, data] : cases) {
+        SCOPED_TRACE(what);
+        for (size_t chunk : {size_t{1}, SIZE_MAX}) {
+            EXPECT_FALSE(instance->LoadState(data, chunk));
+            EXPECT_EQ(StateValue(*instance), before);
+        }
+    }
+    EXPECT_TRUE(instance->LoadState(framed));
+    EXPECT_NE(StateValue(*instance), before);
 }
 
 TEST_F(ClapHostTest, HostMistakesCrashNothing) {

@@ -76,6 +76,14 @@ TestEvent ParamValueEvent(uint16_t spaceId, clap_id paramId, double value) {
     return out;
 }
 
+TestEvent ZeroEvent(uint16_t spaceId, uint16_t type, uint32_t size) {
+    const clap_event_header_t header{size, 0, spaceId, type, 0};
+    TestEvent out;
+    out.bytes.assign(std::max<size_t>(size, sizeof(header)), 0);
+    std::memcpy(out.bytes.data(), &header, sizeof(header));
+    return out;
+}
+
 StereoBlock::StereoBlock(uint32_t frames, bool inPlace) : frames(frames), inPlace(inPlace) {
     for (int c = 0; c < 2; ++c) {
         // One spare sample so that data() is never null, even for 0 frames.

@@ -65,6 +65,8 @@ struct TestEvent {
 };
 
 TestEvent ParamValueEvent(uint16_t spaceId, clap_id paramId, double value);
+// An event of the given type and size whose body is all zero.
+TestEvent ZeroEvent(uint16_t spaceId, uint16_t type, uint32_t size);
 
 // Stereo audio for one block: input and output channels, either separate
 // buffers or the same ones (in place).

@@ -152,14 +152,40 @@ check_screen() {
         return
     fi
     [ -f "$reference" ] || fail "$name: no reference image $reference"
-    local differing pixels
-    differing=$(compare -metric AE -fuzz 8% "$file" "$reference" "$work/$name-diff.png" 2>&1 >/dev/null || true)
-    pixels=$(identify -format '%[fx:w*h]' "$reference")
-    [[ "$differing" =~ ^[0-9]+$ ]] || fail "$name: screenshot and reference do not compare ($differing)"
-    if [ "$differing" -gt $((pixels / 200)) ]; then
+    if ! compare_with_reference "$name" "$file"; then
+        [[ "$differing" =~ ^[0-9.e+]+$ ]] || fail "$name: screenshot and reference do not compare ($differing)"
         fail "$name: $differing of $pixels pixels differ from the reference (see $work/$name-diff.png)"
     fi
     echo "$name: $differing of $pixels pixels differ"
+}
+
+# compare_with_reference NAME FILE: sets `differing` (a count, or why the two
+# do not compare) and `pixels`; true when no more than a few pixels differ.
+compare_with_reference() {
+    local reference=$references/$1.png
+    differing=$(compare -metric AE -fuzz 8% "$2" "$reference" "$work/$1-diff.png" 2>&1 >/dev/null || true)
+    pixels=$(identify -format '%[fx:w*h]' "$reference")
+    # Large counts come as 1.2e+06.
+    [[ "$differing" =~ ^[0-9.e+]+$ ]] && awk -v d="$differing" -v p="$pixels" 'BEGIN { exit !(d <= p / 200) }'
+}
+
+# expect_screen NAME FILE [AREA]: a screenshot checked as check_screen does;
+# a loaded machine may draw the frame late, so it looks again for up to 3 s
+# before calling the screen different.
+expect_screen() {
+    local name=$1 file=$2 area=${3:-}
+    if [ "${KORVANE_UPDATE_REFERENCES:-0}" != 1 ] && [ -f "$references/$name.png" ]; then
+        for _ in $(seq 15); do
+            shot "$file" $area
+            if compare_with_reference "$name" "$file"; then
+                echo "$name: $differing of $pixels pixels differ"
+                return
+            fi
+            sleep 0.2
+        done
+    fi
+    shot "$file" $area
+    check_screen "$name" "$file"
 }
 
 # differ A B: whether two screenshots differ noticeably.

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace korvane {
+
+// Whether bytes a host hands back hold a whole state as the framework frames
+// it: a begin marker, key and value pairs, an end marker and the terminator,
+// each string closed by a NUL. The framework's reader takes anything, applies
+// every pair it has read before a stream ends or turns to noise, and reports
+// success; a host that loads an empty or foreign stream must hear a refusal
+// and find the instance as it was.
+bool IsFrameworkState(const std::string& data);
+
+}  // namespace korvane
