@@ -1,6 +1,7 @@
 #include "core/project_name.h"
 
 #include "core/settings.h"
+#include "core/text_escape.h"
 #include "core/timer_core.h"
 
 #include <mutex>
@@ -86,7 +87,9 @@ std::string Trim(const std::string& text)
 
 std::string ProjectNameFromTitle(const std::string& title)
 {
-    const std::string trimmed = Trim(title);
+    std::string withoutNul = title;
+    DropNulBytes(withoutNul);
+    const std::string trimmed = Trim(withoutNul);
     if (trimmed.empty())
         return std::string();
     for (const std::string& rawPiece : SplitAtDashes(trimmed)) {

@@ -23,7 +23,7 @@ bool HasCountdown(const korvane::DisplayData& data)
 // The whole seconds that FormatDuration shows.
 long long ShownWholeSeconds(double seconds)
 {
-    return seconds > 0 ? static_cast<long long>(std::fmin(seconds, 9.0e18)) : 0;
+    return static_cast<long long>(korvane::DurationInRange(seconds));
 }
 
 void SignDuration(FrameSignature& signature, double seconds)
@@ -163,7 +163,7 @@ std::string FooterText(const korvane::DisplayData& data)
 
 std::string HoursAndMinutes(double seconds)
 {
-    const long long minutes = seconds > 0 ? std::llround(seconds / 60) : 0;
+    const long long minutes = std::llround(korvane::DurationInRange(seconds) / 60);
     char text[32];
     std::snprintf(text, sizeof text, "%lld:%02lld", minutes / 60, minutes % 60);
     return text;
