@@ -104,8 +104,10 @@ void ReadStateText(TimerCore& core, const std::string& text)
         } else if (key == "customname") {
             core.customName = number != 0;
         } else if (key == "user") {
-            if (!value.empty())
-                core.userName = UnescapeStateValue(value);
+            // Judged after unescaping: a value of nothing but NUL bytes is as
+            // empty as a missing one and keeps the user from the environment.
+            if (std::string user = UnescapeStateValue(value); !user.empty())
+                core.userName = std::move(user);
         } else if (key == "team") {
             core.teamPath = UnescapeStateValue(value);
         } else if (key == "logo") {

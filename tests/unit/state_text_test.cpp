@@ -167,6 +167,13 @@ TEST_F(StateTextTest, NoNulIsWrittenAndEveryLineAfterOneSurvives)
     EXPECT_EQ(restored.albumLink.linkId, "0123456789abcdef");
     ASSERT_EQ(restored.albumLink.songs.size(), 1u);
     EXPECT_EQ(restored.albumLink.songs[0].title, "Song");
+
+    // A user name of NUL bytes alone is no name: the one from the
+    // environment stays, and the state reads back the same on a second round.
+    TimerCore nameless(false, otherClock);
+    const std::string userName = nameless.userName;
+    ReadStateText(nameless, "KORVANE-STATE=1\nuser=\0\0\n"s);
+    EXPECT_EQ(nameless.userName, userName);
 }
 
 // A log made of nothing but line breaks holds no entry; reading it must not
