@@ -6,9 +6,13 @@
 // path tessellation, with the finished frame discarded before the GL calls.
 // BM_WorkLogFrameRendered also hands it to GL; with a software renderer such
 // as Xvfb's, that adds the rasterising a graphics card would do.
+//
+// BM_OverlayIdleCheck is the idle check's share of the panel, which needs no
+// display.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +38,7 @@ public:
 
 protected:
     bool OpenFileBrowser(const FileRequest&) override { return false; }
+    bool OpenFallbackBrowser(const FileRequest&) override { return false; }
     bool CopyToClipboard(const std::string&) override { return false; }
 };
 
@@ -110,5 +115,36 @@ void BM_WorkLogFrameRendered(benchmark::State& state)
     WorkLogFrame<true>(state);
 }
 BENCHMARK(BM_WorkLogFrameRendered)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The editor's idle check with the WORK LOG page open, ten times a second:
+// with the core's revision unchanged it takes no snapshot; with a change
+// since the last check (as while the timer counts) it takes one.
+template <bool kModelChanged>
+void OverlayIdleCheck(benchmark::State& state)
+{
+    korvane::bench::ManualClock clock;
+    auto core = korvane::bench::CoreWithLog(clock, static_cast<int>(state.range(0)));
+    BenchHost host(*core);
+    BenchOverlay overlay(host, {44, 78, 754, 305});
+    overlay.UiState().tab = 1;
+    std::uint64_t revision = 0;
+    for (auto _ : state) {
+        if (kModelChanged)
+            ++revision;
+        benchmark::DoNotOptimize(overlay.FrameDigest(revision));
+    }
+}
+
+void BM_OverlayIdleCheck(benchmark::State& state)
+{
+    OverlayIdleCheck<false>(state);
+}
+BENCHMARK(BM_OverlayIdleCheck)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_OverlayIdleCheckAfterAChange(benchmark::State& state)
+{
+    OverlayIdleCheck<true>(state);
+}
+BENCHMARK(BM_OverlayIdleCheckAfterAChange)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -82,10 +82,10 @@ void BM_TeamSyncPassWithGrowingEntry(benchmark::State& state)
     const std::string path = BenchFolder() + "/Grow.korvane";
     TeamSyncMemory memory;
     RunTeamPass(*core, memory, path, TeamPass::Create);
-    MutexProbe probe(core->mutex);
+    MutexProbe probe(core->mutex.ForReading());
     for (auto _ : state) {
         {
-            std::lock_guard<std::mutex> lock(core->mutex);
+            std::lock_guard lock(core->mutex);
             WorkLogEntry& last = core->workLog.entries.back();
             last.end += 3;
             last.modified = last.end;
@@ -108,7 +108,7 @@ void BM_TeamSyncPassUnchanged(benchmark::State& state)
     RunTeamPass(*core, memory, path, TeamPass::Create);
     fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
     RunTeamPass(*core, memory, path, TeamPass::Sync);
-    MutexProbe probe(core->mutex);
+    MutexProbe probe(core->mutex.ForReading());
     for (auto _ : state)
         RunTeamPass(*core, memory, path, TeamPass::Sync);
     probe.Report(state);
@@ -127,11 +127,11 @@ void BM_TeamJoinLargeFile(benchmark::State& state)
         RunTeamPass(*owner, memory, path, TeamPass::Create);
     }
     auto member = bench::CoreWithLog(clock, 20);
-    MutexProbe probe(member->mutex);
+    MutexProbe probe(member->mutex.ForReading());
     for (auto _ : state) {
         state.PauseTiming();
         {
-            std::lock_guard<std::mutex> lock(member->mutex);
+            std::lock_guard lock(member->mutex);
             member->workLog.entries.resize(20);
             member->teamPath.clear();
         }

@@ -36,18 +36,14 @@ target_include_directories(korvane PUBLIC ${PROJECT_SOURCE_DIR}/plugin ${PROJECT
 target_include_directories(korvane SYSTEM PUBLIC ${DPF_ROOT_DIR}/distrho ${DPF_ROOT_DIR}/dgl)
 target_link_libraries(korvane PUBLIC korvane_reports korvane_core korvane_i18n)
 
-# What DPF's Makefiles set and its CMake leaves out: D-Bus for the file
-# browser's portal dialogs. The editor's dialogs are the ones DGL's window
-# compiles (in pugl.cpp), so the framework library needs it too: without a
-# portal DGL offers only its own X11 dialog, which cannot save.
-target_compile_definitions(korvane-ui PUBLIC HAVE_DBUS)
-target_compile_definitions(dgl-opengl PRIVATE HAVE_DBUS)
-target_link_libraries(dgl-opengl PRIVATE PkgConfig::DBUS)
+# The editor asks the desktop's file chooser portal over D-Bus itself. DGL's
+# own dialog serves only to open a file when there is no portal, so it is
+# built without D-Bus and goes straight to its X11 dialog.
 target_link_libraries(korvane-ui PUBLIC PkgConfig::DBUS korvane_editor_logic)
-# The dialogs themselves are compiled into DPF's drawing library; without the
-# portal there, the X11 fallback cannot save, so no export could be written.
-target_compile_definitions(dgl-opengl PRIVATE HAVE_DBUS)
-target_link_libraries(dgl-opengl PRIVATE PkgConfig::DBUS)
+
+# DPF's Makefiles build NanoVG's offscreen framebuffer helpers on request
+# (USE_NANOVG_FBO); its CMake never does. The editor keeps its layers in one.
+target_compile_definitions(dgl-opengl PRIVATE DGL_USE_NANOVG_FBO)
 
 include(${CMAKE_CURRENT_LIST_DIR}/FontData.cmake)
 korvane_embed_fonts(korvane-ui ${PROJECT_SOURCE_DIR}/editor/font_data.cpp ${PROJECT_SOURCE_DIR}/resources/fonts)

@@ -182,7 +182,7 @@ void SetSongTitle(TimerCore& core, const std::string& title)
         std::lock_guard<std::mutex> lock(core.albumLink.mutex);
         core.albumLink.songTitle = std::move(trimmed);
     }
-    std::lock_guard<std::mutex> lock(core.mutex);
+    std::lock_guard lock(core.mutex);
     core.albumWriteStamp = -1;
 }
 

@@ -310,7 +310,7 @@ void AlbumWriterStep(TimerCore& core)
     OwnRowDraft draft;
     bool due = false;
     {
-        std::lock_guard<std::mutex> coreLock(core.mutex);
+        std::lock_guard coreLock(core.mutex);
         std::lock_guard<std::mutex> linkLock(link.mutex);
         if (link.albumPath.empty())
             return;
@@ -354,6 +354,8 @@ void AlbumWriterStep(TimerCore& core)
         if (saved || result.tableRead)
             link.songs = std::move(result.songs);
         link.status = StatusText(result.outcome, now);
+        // Changed under the link's mutex alone, which keeps no revision.
+        core.mutex.Raise();
         writer.pending = !saved;
         writer.nextAttempt = steadyNow + (saved ? AlbumWriteInterval : AlbumRetryInterval);
         // The next step reads the table back: another instance may have
@@ -389,6 +391,7 @@ void AlbumWriterStep(TimerCore& core)
     }
     MergeSongs(songs, draft.cached);
     link.songs = std::move(songs);
+    core.mutex.Raise();
 }
 
 void AlbumRestored(TimerCore& core)
@@ -441,7 +444,7 @@ void TimerCore::LinkAlbumFile(const std::string& path, bool create)
     const double now = clock.SystemSeconds();
     OwnRowDraft draft;
     {
-        std::lock_guard<std::mutex> coreLock(mutex);
+        std::lock_guard coreLock(mutex);
         std::lock_guard<std::mutex> linkLock(albumLink.mutex);
         if (albumLink.linkId.empty())
             albumLink.linkId = NewLinkId();
@@ -462,7 +465,7 @@ void TimerCore::LinkAlbumFile(const std::string& path, bool create)
     }
 
     {
-        std::lock_guard<std::mutex> coreLock(mutex);
+        std::lock_guard coreLock(mutex);
         std::lock_guard<std::mutex> linkLock(albumLink.mutex);
         albumLink.albumPath = path;
         albumLink.status = StatusText(outcome, now);
@@ -487,7 +490,7 @@ void TimerCore::AddToAlbum()
 {
     std::string path;
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        std::lock_guard lock(mutex);
         path = offeredAlbumPath;
     }
     if (!path.empty())
@@ -501,7 +504,7 @@ std::string TimerCore::AlbumCsvText()
     std::string path;
     int dateFormat = 0;
     {
-        std::lock_guard<std::mutex> coreLock(mutex);
+        std::lock_guard<std::mutex> coreLock(mutex.ForReading());
         std::lock_guard<std::mutex> linkLock(albumLink.mutex);
         path = albumLink.albumPath;
         own = albumLink.ownSong;

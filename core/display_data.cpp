@@ -22,7 +22,7 @@ void TimerCore::FillDisplayData(DisplayData& out)
     long long today = 0;
     const bool haveToday = LocalDateKey(systemNow, today);
 
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(mutex.ForReading());
     out.rate = settings[Rate];
     out.currency = static_cast<std::int32_t>(settings[Currency]);
     out.running = SettingOn(settings[Running]);

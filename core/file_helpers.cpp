@@ -68,7 +68,7 @@ std::string TeamFileName(TimerCore& core)
 {
     std::string name;
     {
-        std::lock_guard<std::mutex> lock(core.mutex);
+        std::lock_guard<std::mutex> lock(core.mutex.ForReading());
         name = core.projectName;
     }
     if (name.empty())
@@ -93,7 +93,7 @@ std::string AlbumCsvFileName(TimerCore& core)
 
 std::string ExportFileName(TimerCore& core, const std::string& extension)
 {
-    std::lock_guard<std::mutex> lock(core.mutex);
+    std::lock_guard<std::mutex> lock(core.mutex.ForReading());
     const int dateFormat = static_cast<int>(core.settings[DateFormat]);
     const std::string date = FormatLocalDate(core.clock.SystemSeconds(), dateFormat);
     const std::string name = core.projectName.empty() ? Translate("Project") : core.projectName;

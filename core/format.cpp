@@ -60,19 +60,17 @@ std::string FormatClockTime(double unixSeconds)
     return buffer;
 }
 
+double DurationInRange(double seconds)
+{
+    return seconds > 0 ? std::min(seconds, MaxDurationSeconds) : 0.0;
+}
+
 std::string FormatDuration(double seconds)
 {
-    long long hours = 0;
-    long long minutes = 0;
-    long long secs = 0;
-    if (seconds > 0) {
-        // Beyond this no duration is meaningful; clamping keeps the cast defined.
-        const double capped = std::min(seconds, 9.0e18);
-        const long long whole = static_cast<long long>(capped);
-        hours = whole / 3600;
-        minutes = whole / 60 - hours * 60;
-        secs = whole % 60;
-    }
+    const auto whole = static_cast<long long>(DurationInRange(seconds));
+    const long long hours = whole / 3600;
+    const long long minutes = whole / 60 - hours * 60;
+    const long long secs = whole % 60;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", hours, minutes, secs);
     return buffer;

@@ -15,6 +15,12 @@ void AppendAmount(std::string& out, bool decimalComma, double value);
 // Local hour and minute of a Unix time, "%02d:%02d", seconds rounded first.
 std::string FormatClockTime(double unixSeconds);
 
+// The range guard of every duration shown or written: a negative or NaN
+// value gives 0, and nothing goes beyond MaxDurationSeconds, which no real
+// duration reaches and which whole-number conversions still hold.
+constexpr double MaxDurationSeconds = 9.0e18;
+double DurationInRange(double seconds);
+
 // "%02lld:%02lld:%02lld" of the whole seconds; 0, negative or NaN give 00:00:00.
 std::string FormatDuration(double seconds);
 

@@ -34,14 +34,9 @@ bool AtLocalClockTime(double unixSeconds, int hour, int minute, double& out)
 
 bool LocalDateKey(double unixSeconds, long long& key)
 {
-    // About 30,000 years either way: far beyond any real entry, and safe to
-    // convert to time_t.
-    const double rounded = std::round(unixSeconds);
-    if (!(std::fabs(rounded) < 1e12))
-        return false;
-    const auto seconds = static_cast<std::time_t>(rounded);
+    // Every time that has a date shown for it counts on its own day.
     std::tm local{};
-    if (localtime_r(&seconds, &local) == nullptr)
+    if (!LocalTimeOf(unixSeconds, local))
         return false;
     key = (local.tm_year + 1900LL) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
     return true;

@@ -26,7 +26,7 @@ std::string TeamDisplay(const std::string& teamPath)
 
 void TimerCore::TakeOverlaySnapshot(OverlaySnapshot& snapshot)
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(mutex.ForReading());
 
     // Assigned over the previous draw's copies, so that their texts' storage
     // is reused: the panel is drawn many times a second.

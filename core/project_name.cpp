@@ -1,6 +1,7 @@
 #include "core/project_name.h"
 
 #include "core/settings.h"
+#include "core/text_escape.h"
 #include "core/timer_core.h"
 
 #include <mutex>
@@ -86,7 +87,9 @@ std::string Trim(const std::string& text)
 
 std::string ProjectNameFromTitle(const std::string& title)
 {
-    const std::string trimmed = Trim(title);
+    std::string withoutNul = title;
+    DropNulBytes(withoutNul);
+    const std::string trimmed = Trim(withoutNul);
     if (trimmed.empty())
         return std::string();
     for (const std::string& rawPiece : SplitAtDashes(trimmed)) {
@@ -106,8 +109,12 @@ std::string ProjectNameFromTitle(const std::string& title)
 void DetectProjectName(TimerCore& core, double now)
 {
     {
-        std::lock_guard<std::mutex> lock(core.mutex);
+        // Runs with every tick: only a switch of the detection raises the
+        // core's revision, not the probe's own timing.
+        std::lock_guard<std::mutex> lock(core.mutex.ForReading());
         if (!SettingOn(core.settings[AutoName])) {
+            if (core.autoNameWasOn)
+                core.mutex.Raise();
             core.autoNameWasOn = false;
             return;
         }
@@ -116,6 +123,7 @@ void DetectProjectName(TimerCore& core, double now)
             // window, also over a name the user typed.
             core.customName = false;
             core.autoNameWasOn = true;
+            core.mutex.Raise();
         } else if (core.customName) {
             return;
         }
@@ -125,10 +133,10 @@ void DetectProjectName(TimerCore& core, double now)
     }
     // The X round trips run with no lock held, so the editor never waits on
     // the server.
-    std::string name = ProjectNameFromTitle(FindHostWindowTitle());
+    std::string name = ProjectNameFromTitle(FindHostWindowTitle(core.probeConnection));
     if (name.empty())
         return;
-    std::lock_guard<std::mutex> lock(core.mutex);
+    std::lock_guard lock(core.mutex);
     // A name the user committed while the probe ran wins.
     if (!core.customName)
         core.projectName = std::move(name);

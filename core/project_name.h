@@ -4,6 +4,7 @@
 
 namespace korvane {
 
+class ProbeConnection;
 struct TimerCore;
 
 // Strips leading and trailing space, TAB, CR, LF and '*'.
@@ -12,8 +13,8 @@ std::string Trim(const std::string& text);
 std::string ProjectNameFromTitle(const std::string& title);
 
 // Title of the largest viewable window of this process or its parent, read
-// over a connection of its own; empty on any failure.
-std::string FindHostWindowTitle();
+// over a connection of its own that `probe` can cut; empty on any failure.
+std::string FindHostWindowTitle(ProbeConnection& probe);
 
 // The last step of a tick, run without any lock held; `now` is the tick's
 // steady-clock time in seconds.

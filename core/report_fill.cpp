@@ -40,7 +40,7 @@ bool TimerCore::FillReportData(ReportData& out)
 {
     CoreCopy core;
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        std::lock_guard<std::mutex> lock(mutex.ForReading());
         core.entries.reserve(workLog.entries.size());
         for (const WorkLogEntry& entry : workLog.entries)
             if (!entry.deleted)

@@ -51,7 +51,7 @@ int SettingIndex(std::string_view key)
 
 std::string WriteStateText(TimerCore& core)
 {
-    std::lock_guard<std::mutex> lock(core.mutex);
+    std::lock_guard<std::mutex> lock(core.mutex.ForReading());
     const std::string log = WriteWorkLog(core.workLog);
     const std::string album = WriteAlbumLink(core.albumLink);
     // The log dominates; its escapes add about one byte per line.
@@ -85,7 +85,7 @@ void ReadStateText(TimerCore& core, const std::string& text)
     std::string albumText;
     bool logSeen = false;
 
-    std::lock_guard<std::mutex> lock(core.mutex);
+    std::lock_guard lock(core.mutex);
     ForEachLine(text, [&](std::string_view line) {
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos)

@@ -66,7 +66,7 @@ std::vector<WorkLogEntry> ReadTeamFile(std::string_view text)
         return entries;
     // An unfinished last line may hold a cut note or number: leave it out.
     text = text.substr(0, text.rfind('\n') + 1);
-    entries.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    entries.reserve(MaxEntryLines(text));
     ForEachLine(text.substr(text.find('\n') + 1), [&entries](std::string_view line) {
         WorkLogEntry entry;
         if (ReadWorkLogLine(line, entry))

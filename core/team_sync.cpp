@@ -136,7 +136,7 @@ bool RefreshMirror(TimerCore& core, std::vector<WorkLogEntry>& mirror)
     std::size_t position = 0;
     bool copied = false;
     for (;;) {
-        std::lock_guard<std::mutex> lock(core.mutex);
+        std::lock_guard lock(core.mutex);
         if (core.changed)
             position = 0;
         core.changed = false;
@@ -199,7 +199,7 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
 
     std::size_t logSize = 0;
     {
-        std::lock_guard<std::mutex> lock(core.mutex);
+        std::lock_guard<std::mutex> lock(core.mutex.ForReading());
         if (pass == TeamPass::Sync && core.teamPath != path)
             return TeamPassResult::Unlinked;
         logSize = core.workLog.entries.size();
@@ -213,7 +213,7 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     if (pass == TeamPass::Sync && !logChanged && !writerLock.error && memory.settledFile &&
         memory.settledFile == SettledStamp(path)) {
         const std::string status = SyncedStatus(core.clock.SystemSeconds());
-        std::lock_guard<std::mutex> lock(core.mutex);
+        std::lock_guard lock(core.mutex);
         if (core.teamPath != path)
             return TeamPassResult::Unlinked;
         core.teamStatus = status;
@@ -258,7 +258,7 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     // the lock; a little more for entries the tick may add meanwhile.
     std::vector<WorkLogEntry> room(merge.add.empty() ? 0 : memory.mirror.size() + merge.add.size() + 16);
     {
-        std::lock_guard<std::mutex> lock(core.mutex);
+        std::lock_guard lock(core.mutex);
         if (pass == TeamPass::Sync && core.teamPath != path)
             return TeamPassResult::Unlinked;
         ApplyTeamMerge(core.workLog.entries, std::move(merge), &room);
@@ -344,7 +344,7 @@ void TeamSync::Run()
         std::string path;
         bool changed = false;
         {
-            std::lock_guard<std::mutex> coreLock(core.mutex);
+            std::lock_guard<std::mutex> coreLock(core.mutex.ForReading());
             path = core.teamPath;
             changed = core.changed;
         }

@@ -1,12 +1,14 @@
 #include "core/text_escape.h"
 
+#include <algorithm>
+
 namespace korvane {
 
 namespace {
 
 // Copies `text` with each backslash pair replaced by `translate` of its
 // second byte; a lone trailing backslash stays. Runs between backslashes are
-// copied whole.
+// copied whole. NUL bytes are dropped.
 template <typename Translate>
 std::string Unescape(std::string_view text, Translate translate)
 {
@@ -20,12 +22,14 @@ std::string Unescape(std::string_view text, Translate translate)
         run = slash + 2;
     }
     out.append(text, run, std::string_view::npos);
+    DropNulBytes(out);
     return out;
 }
 
 // Appends `text` with every byte for which `replacement` answers a text
 // replaced by it; the bytes between are copied in runs, which keeps
-// megabyte-sized work logs fast to write.
+// megabyte-sized work logs fast to write. Both escapes drop NUL bytes, so no
+// text they write can cut the state short.
 template <typename Replacement>
 void AppendEscaped(std::string& out, const std::string& text, Replacement replacement)
 {
@@ -42,6 +46,12 @@ void AppendEscaped(std::string& out, const std::string& text, Replacement replac
 
 }  // namespace
 
+void DropNulBytes(std::string& text)
+{
+    if (text.find('\0') != std::string::npos)
+        text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+}
+
 void AppendEscapedField(std::string& out, const std::string& text)
 {
     AppendEscaped(out, text, [](char c) -> const char* {
@@ -49,7 +59,8 @@ void AppendEscapedField(std::string& out, const std::string& text)
         case '\\': return "\\\\";
         case '\t': return "\\t";
         case '\n': return "\\n";
-        case '\r': return "";
+        case '\r':
+        case '\0': return "";
         default: return nullptr;
         }
     });
@@ -75,6 +86,7 @@ void AppendEscapedStateValue(std::string& out, const std::string& text)
         case '\\': return "\\\\";
         case '\n': return "\\n";
         case '\r': return "\\r";
+        case '\0': return "";
         default: return nullptr;
         }
     });

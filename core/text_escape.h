@@ -22,4 +22,10 @@ void AppendEscapedStateValue(std::string& out, const std::string& text);
 // Both readers turn a backslash before any other byte into that byte and
 // keep a lone trailing backslash.
 
+// The framework carries the state as a C string: a NUL in the model would end
+// every state saved after it, losing the later lines. Every text from outside
+// (files, window titles, the clipboard) passes through this, and both escapes
+// and both readers above drop NUL bytes too.
+void DropNulBytes(std::string& text);
+
 }  // namespace korvane

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
 
 #include "core/instance_registry.h"
 #include "core/project_name.h"
@@ -14,6 +15,14 @@ namespace {
 double NonNegative(double difference)
 {
     return difference > 0 ? difference : 0;
+}
+
+// What a tick may change besides the work log.
+using RunFacts = std::tuple<bool, bool, double, std::int32_t, bool, const char*>;
+
+RunFacts Facts(const TimerCore& core)
+{
+    return {core.runState, core.counting, core.countedSeconds, core.counterState, core.primary, core.statusMessage};
 }
 
 }  // namespace
@@ -52,7 +61,10 @@ void TimerCore::TickStep()
     const double now = clock.SteadySeconds();
     const bool isPrimary = IsPrimary(*this);
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        // Most ticks change nothing that shows; those that do raise the
+        // revision below.
+        std::lock_guard<std::mutex> lock(mutex.ForReading());
+        const RunFacts before = Facts(*this);
         const bool running = SettingOn(settings[Running]);
 
         if (running != runState) {
@@ -124,6 +136,8 @@ void TimerCore::TickStep()
 
         if (statusMessage != nullptr && now > statusExpiry)
             statusMessage = nullptr;
+        if ((handOver && delta != 0) || Facts(*this) != before)
+            mutex.Raise();
     }
     DetectProjectName(*this, now);
 }

@@ -62,7 +62,7 @@ double TimerCore::GetSetting(int index) const
 {
     if (!ValidSetting(index))
         return 0;
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(mutex.ForReading());
     return settings[index];
 }
 
@@ -71,7 +71,7 @@ void TimerCore::SetSetting(int index, double value)
     if (!ValidSetting(index) || !std::isfinite(value))
         return;
     value = ClampSetting(index, value);
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard lock(mutex);
     settings[index] = value;
     // A budget in money puts the EARNINGS box where the project name was.
     if (index == BudgetUnit)
@@ -103,39 +103,39 @@ double TimerCore::IdleSeconds() const
 void TimerCore::ShowStatus(const char* text)
 {
     const double now = clock.SteadySeconds();
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard lock(mutex);
     statusMessage = text;
     statusExpiry = now + 4.0;
 }
 
 void TimerCore::ClearStatus()
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard lock(mutex);
     statusMessage = nullptr;
 }
 
 double TimerCore::GetZoom() const
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(mutex.ForReading());
     return zoom;
 }
 
 void TimerCore::SetZoom(double value)
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard lock(mutex);
     zoom = value;
 }
 
 std::string TimerCore::GetProjectName() const
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(mutex.ForReading());
     return projectName;
 }
 
 void TimerCore::SetProjectName(const std::string& text)
 {
     std::string name = Trim(text);
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard lock(mutex);
     customName = !name.empty();
     projectName = std::move(name);
     changed = true;
@@ -145,20 +145,20 @@ void TimerCore::SetProjectName(const std::string& text)
 
 bool TimerCore::IsNameLocked() const
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(mutex.ForReading());
     return nameLocked;
 }
 
 void TimerCore::ClearNameLock()
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard lock(mutex);
     nameLocked = false;
 }
 
 void TimerCore::SetUserName(const std::string& text)
 {
     std::string name = Trim(text);
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard lock(mutex);
     userName = std::move(name);
     // The next counted second starts an entry under the new name.
     workLog.ClearCurrentEntry();
@@ -174,10 +174,16 @@ void TimerCore::JoinTeamFile(const std::string& path)
     LinkTeamFile(*this, path, TeamPass::Join);
 }
 
+std::string TimerCore::TeamFilePath() const
+{
+    std::lock_guard<std::mutex> lock(mutex.ForReading());
+    return teamPath;
+}
+
 void TimerCore::UnlinkTeam()
 {
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        std::lock_guard lock(mutex);
         teamPath.clear();
         teamStatus.clear();
     }
@@ -193,7 +199,7 @@ void TimerCore::SetLogoFile(const std::string& path)
         return;
     }
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        std::lock_guard lock(mutex);
         logo = std::move(image);
         logoPath = path;
     }
@@ -202,7 +208,7 @@ void TimerCore::SetLogoFile(const std::string& path)
 
 void TimerCore::ClearLogo()
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard lock(mutex);
     logo = LogoImage{};
     logoPath.clear();
 }
@@ -210,7 +216,7 @@ void TimerCore::ClearLogo()
 void ResetWorkLog(TimerCore& core)
 {
     const double now = core.clock.SystemSeconds();
-    std::lock_guard<std::mutex> lock(core.mutex);
+    std::lock_guard lock(core.mutex);
     WorkLog& log = core.workLog;
     if (core.teamPath.empty()) {
         log.entries.clear();

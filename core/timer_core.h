@@ -9,6 +9,8 @@
 #include "core/album_link.h"
 #include "core/clock.h"
 #include "core/logo_image.h"
+#include "core/probe_connection.h"
+#include "core/revision_mutex.h"
 #include "core/settings.h"
 #include "core/work_log.h"
 
@@ -28,7 +30,9 @@ struct TimerCore {
     TimerCore(const TimerCore&) = delete;
     TimerCore& operator=(const TimerCore&) = delete;
 
-    mutable std::mutex mutex;
+    // Its revision rises with every change of the record (editor reads and
+    // ticks that count nothing leave it alone).
+    mutable RevisionMutex mutex;
     double settings[SettingCount];                 // core
     bool runState = true;                          // core: Running as the last tick applied it
     bool counting = false;                         // core: a counted segment is open
@@ -55,6 +59,7 @@ struct TimerCore {
     std::int32_t counterState = 1;                 // core: 0 off, 1 on not counting, 2 counting
     bool primary = true;                           // core: primary at the last tick
     double lastNameProbe = -1;                     // core
+    ProbeConnection probeConnection;               // its own mutex: destruction cuts a probe in flight
     bool changed = false;                          // core
     const char* statusMessage = nullptr;           // core: constant English key, not owned
     double statusExpiry = 0;                       // core
@@ -103,6 +108,7 @@ struct TimerCore {
     void CreateTeamFile(const std::string& path);
     void JoinTeamFile(const std::string& path);
     void UnlinkTeam();
+    std::string TeamFilePath() const;
 
     // ALBUM page.
     void LinkAlbumFile(const std::string& path, bool create);

@@ -1,5 +1,6 @@
 #include "core/window_search.h"
 
+#include "core/probe_connection.h"
 #include "core/project_name.h"
 
 #include <cstdlib>
@@ -121,12 +122,14 @@ void FindLargestOwnWindow(WindowSearch& search, xcb_window_t window, int depth)
         FindLargestOwnWindow(search, children[i], depth + 1);
 }
 
-std::string FindHostWindowTitle()
+std::string FindHostWindowTitle(ProbeConnection& probe)
 {
     WindowSearch search;
-    search.connection = xcb_connect(nullptr, nullptr);
+    search.connection = probe.Open();
+    if (search.connection == nullptr)
+        return std::string();
     if (xcb_connection_has_error(search.connection)) {
-        xcb_disconnect(search.connection);
+        probe.Close(search.connection);
         return std::string();
     }
     search.pidAtom = ExistingAtom(search.connection, "_NET_WM_PID");
@@ -138,7 +141,7 @@ std::string FindHostWindowTitle()
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(search.connection));
     if (screens.rem > 0 && search.pidAtom != 0)
         FindLargestOwnWindow(search, screens.data->root, 0);
-    xcb_disconnect(search.connection);
+    probe.Close(search.connection);
     return search.bestTitle;
 }
 

@@ -67,5 +67,10 @@ void AppendWorkLogLine(std::string& text, const WorkLogEntry& entry);
 // the reader skips: not an entry line, too few fields, an empty id or a start
 // or end that is not finite.
 bool ReadWorkLogLine(std::string_view line, WorkLogEntry& entry);
+// How many entries `text` can hold at most: its lines that begin as an entry
+// line, but no more than its bytes can make complete ones. Readers reserve
+// this much, never one entry per line break, which a text of short lines
+// would turn into many times its own size.
+std::size_t MaxEntryLines(std::string_view text);
 
 }  // namespace korvane

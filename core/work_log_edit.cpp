@@ -70,7 +70,7 @@ void TimerCore::SetEntryText(const std::string& entryId, int column, const std::
 
     const char* problem = nullptr;
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        std::lock_guard lock(mutex);
         if (entryId.empty())
             return;
         WorkLogEntry* entry = FirstWithId(workLog, entryId);
@@ -100,7 +100,7 @@ void TimerCore::SetEntryText(const std::string& entryId, int column, const std::
 void TimerCore::EntryRowAction(const WorkLogEntry& row)
 {
     const double now = clock.SystemSeconds();
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard lock(mutex);
     // A log read back may hold several entries with one id: the row is the
     // one in the state the page showed, and with the start it showed.
     WorkLogEntry* target = nullptr;
@@ -128,7 +128,7 @@ void TimerCore::AddEntry()
 {
     const double now = clock.SystemSeconds();
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        std::lock_guard lock(mutex);
         // No time until the user types it: the entry starts and ends at the
         // current minute.
         WorkLogEntry entry;

@@ -44,6 +44,18 @@ bool ReadWorkLogLine(std::string_view line, WorkLogEntry& entry)
     return true;
 }
 
+std::size_t MaxEntryLines(std::string_view text)
+{
+    // "E", an id byte, seven TABs and the LF; every other field may be empty.
+    constexpr std::size_t kShortestLine = 10;
+    std::size_t lines = 0;
+    ForEachLine(text, [&lines](std::string_view line) {
+        if (line.size() >= 2 && line[0] == 'E' && line[1] == '\t')
+            ++lines;
+    });
+    return std::min(lines, (text.size() + 1) / kShortestLine);
+}
+
 std::string WriteWorkLog(const WorkLog& log)
 {
     std::string text = "KORVANE-LOG\t1\n";
@@ -57,7 +69,7 @@ void ReadWorkLog(WorkLog& log, const std::string& text)
 {
     log.entries.clear();
     log.ClearCurrentEntry();
-    log.entries.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    log.entries.reserve(MaxEntryLines(text));
 
     ForEachLine(text, [&log](std::string_view line) {
         WorkLogEntry entry;

@@ -33,6 +33,9 @@ void DrawLinkedAlbum(NanoVG& context, const korvane::OverlaySnapshot& snapshot)
     DrawButton(context, {298, 280, 102, 28}, Translate("UNLINK"), snapshot.hoverAction == kActionUnlinkAlbum, false,
                true);
 
+    // The result of the last action stands in place of the status and the hint while it lasts.
+    if (DrawPageStatus(context, snapshot, 330, 330))
+        return;
     // The album status is the link's own text, shown as it is.
     DrawTrackedTextFit(context, snapshot.albumStatus, "Saira", 71, 330, 13, kDimText, 0.4f, 330);
     DrawTrackedTextFit(context, Translate("The table is written again after every change."), "Saira", 71, 348, 13,
@@ -61,6 +64,7 @@ void DrawNoAlbum(NanoVG& context, const korvane::OverlaySnapshot& snapshot)
         DrawButton(context, {66, 304, 334, 28}, FitTextEllipsis(context, label, 314),
                    snapshot.hoverAction == kActionAddToAlbum, true, true);
     }
+    DrawPageStatus(context, snapshot, 350, 330);
 }
 
 void DrawSongs(NanoVG& context, const korvane::OverlaySnapshot& snapshot)

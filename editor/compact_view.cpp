@@ -4,7 +4,9 @@
 
 namespace DISTRHO {
 
-void DrawCompactView(NanoVG& context, const korvane::DisplayData& data)
+namespace {
+
+void DrawBackground(NanoVG& context)
 {
     context.beginPath();
     context.rect(0, 0, 330, 96);
@@ -16,6 +18,16 @@ void DrawCompactView(NanoVG& context, const korvane::DisplayData& data)
     context.fill();
 
     DrawPanel(context, {8, 8, 314, 80});
+}
+
+}  // namespace
+
+void DrawCompactView(NanoVG& context, const korvane::DisplayData& data, DrawParts parts)
+{
+    if (Paints(parts, DrawParts::Layer))
+        DrawBackground(context);
+    if (!Paints(parts, DrawParts::Live))
+        return;
 
     const ClockReading clock = ProjectClock(data);
     const Rgba colour = clock.overBudget ? kOverBudgetRed : kAmber;

@@ -12,19 +12,28 @@ public:
     explicit DisplayControl(const korvane::DisplayData& record) : Control({0, 0, 0, 0}), data(record) {}
 
     void Prepare(FrameSignature& signature) override { SignDisplay(signature, data); }
+    void SignLayer(FrameSignature& signature) override { SignDisplayLayer(signature, data); }
 
-    void Draw(NanoVG& context) override
-    {
-        if (data.compactView) {
-            DrawCompactView(context, data);
-            return;
-        }
-        DrawMainFrame(context, data);
-        if (!data.overlayOpen)
-            DrawTimeBlock(context, data);
-    }
+    void DrawLayer(NanoVG& context) override { Paint(context, DrawParts::Layer); }
+    void Draw(NanoVG& context) override { Paint(context, DrawParts::Live); }
 
 private:
+    void Paint(NanoVG& context, DrawParts parts)
+    {
+        if (data.compactView) {
+            DrawCompactView(context, data, parts);
+            return;
+        }
+        if (Paints(parts, DrawParts::Layer))
+            DrawMainFrame(context, data);
+        if (data.overlayOpen)
+            return;
+        if (ClockStaysInPanel(data))
+            DrawTimeBlock(context, data, parts);
+        else if (Paints(parts, DrawParts::Live))
+            DrawTimeBlock(context, data, DrawParts::All);
+    }
+
     const korvane::DisplayData& data;
 };
 

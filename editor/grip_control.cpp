@@ -12,8 +12,7 @@ void GripControl::Down(float x, float y, bool)
 {
     const double scale = editor.CanvasScaleNow();
     if (gesture.Press(x, y, scale, editor.windowScale, editor.core.clock.SteadySeconds())) {
-        const PixelSize natural = WindowSizeAtZoom(editor.compactView, editor.windowScale, 1);
-        editor.setSize(natural.width, natural.height);
+        editor.ResizeWindow(WindowSizeAtZoom(editor.compactView, editor.windowScale, 1));
     }
 }
 
@@ -22,8 +21,7 @@ void GripControl::Drag(float x, float y)
     if (!gesture.dragging)
         return;
     const double zoom = gesture.DragZoom(x, y, editor.CanvasScaleNow(), editor.windowScale, editor.compactView);
-    const PixelSize size = WindowSizeAtZoom(editor.compactView, editor.windowScale, zoom);
-    editor.setSize(size.width, size.height);
+    editor.ResizeWindow(WindowSizeAtZoom(editor.compactView, editor.windowScale, zoom));
 }
 
 void GripControl::Up(float, float)

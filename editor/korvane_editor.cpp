@@ -1,6 +1,7 @@
 #include "editor/korvane_editor.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "core/settings.h"
@@ -38,6 +39,20 @@ void SetHidden(const std::vector<Control*>& group, bool hidden)
 {
     for (Control* control : group)
         control->hidden = hidden;
+}
+
+// The flags and the place of a control, which the editor sets.
+void SignControl(FrameSignature& signature, const Control& control)
+{
+    signature.Add(control.hidden);
+    if (control.hidden)
+        return;
+    signature.Add(control.disabled);
+    signature.Add(control.hovered);
+    signature.Add(control.rect.x);
+    signature.Add(control.rect.y);
+    signature.Add(control.rect.w);
+    signature.Add(control.rect.h);
 }
 
 }  // namespace
@@ -99,9 +114,7 @@ KorvaneEditor::KorvaneEditor()
     input.SetAboutPage(about);
 
     windowScale = std::max(getScaleFactor(), 1.0);
-    SetWindowConstraints();
-    const PixelSize natural = WindowSizeAtZoom(false, windowScale, 1);
-    setSize(natural.width, natural.height);
+    ResizeWindow(WindowSizeAtZoom(false, windowScale, 1));
 
     // Applied at the first idle call, after the host has given the window its
     // first size.
@@ -121,10 +134,21 @@ void KorvaneEditor::AddControl(std::unique_ptr<Control> control, std::vector<Con
     controls.push_back(std::move(control));
 }
 
-void KorvaneEditor::SetWindowConstraints()
+void KorvaneEditor::SetWindowConstraints(bool keepAspectRatio)
 {
     const PixelSize minimum = MinimumWindowSize(compactView, windowScale);
-    setGeometryConstraints(minimum.width, minimum.height, true, false, true);
+    setGeometryConstraints(minimum.width, minimum.height, keepAspectRatio, false, true);
+}
+
+void KorvaneEditor::ResizeWindow(PixelSize size)
+{
+    // With the aspect ratio kept, the framework fits one side of an embedded
+    // window to the ratio of the rounded minimum, which misses the canvas
+    // ratio by up to half a pixel at most scale factors; the sizes asked for
+    // here already keep the canvas ratio.
+    SetWindowConstraints(false);
+    setSize(size.width, size.height);
+    SetWindowConstraints(true);
 }
 
 double KorvaneEditor::CanvasScaleNow() const
@@ -174,14 +198,13 @@ void KorvaneEditor::SetCompactView(bool on)
         UpdateLayout();
         return;
     }
-    const PixelSize size = WindowSizeAfterViewSwitch(getWidth(), compactView, on, windowScale);
+    const PixelSize size = WindowSizeAfterViewSwitch(getWidth(), compactView, on);
     if (on) {
         overlayOpen = false;
         languageListOpen = false;
     }
     compactView = on;
-    SetWindowConstraints();
-    setSize(size.width, size.height);
+    ResizeWindow(size);
     UpdateLayout();
 }
 
@@ -210,25 +233,45 @@ std::uint64_t KorvaneEditor::PrepareFrame(double now)
     displayData.compactToggleHovered = (compactView ? compactOffArea : compactOnArea)->hovered;
 
     FrameSignature signature;
+    SignControls(signature, &Control::Prepare);
+    SignTextField(signature, input.TextField(), now);
+    return signature.Value();
+}
+
+std::uint64_t KorvaneEditor::LayerSignature() const
+{
+    FrameSignature signature;
+    SignControls(signature, &Control::SignLayer);
+    return signature.Value();
+}
+
+void KorvaneEditor::SignControls(FrameSignature& signature, void (Control::*sign)(FrameSignature&)) const
+{
     signature.Add(getWidth());
     signature.Add(getHeight());
     // Another editor of this deliverable may have chosen a language.
     signature.Add(korvane::CurrentLanguage());
     signature.Add(korvane::LanguageChoice.load());
     for (const auto& control : controls) {
-        signature.Add(control->hidden);
+        SignControl(signature, *control);
+        if (!control->hidden)
+            (control.get()->*sign)(signature);
+    }
+}
+
+void KorvaneEditor::DrawControls(void (Control::*draw)(NanoVG&))
+{
+    const auto scale = static_cast<float>(CanvasScaleNow());
+    save();
+    this->scale(scale, scale);
+    for (const auto& control : controls) {
         if (control->hidden)
             continue;
-        signature.Add(control->disabled);
-        signature.Add(control->hovered);
-        signature.Add(control->rect.x);
-        signature.Add(control->rect.y);
-        signature.Add(control->rect.w);
-        signature.Add(control->rect.h);
-        control->Prepare(signature);
+        save();
+        (control.get()->*draw)(*this);
+        restore();
     }
-    SignTextField(signature, input.TextField(), now);
-    return signature.Value();
+    restore();
 }
 
 void KorvaneEditor::onNanoDisplay()
@@ -238,19 +281,21 @@ void KorvaneEditor::onNanoDisplay()
     const double now = core.clock.SteadySeconds();
     shownSignature = PrepareFrame(now);
 
-    const auto scale = static_cast<float>(CanvasScaleNow());
-    save();
-    this->scale(scale, scale);
-    for (const auto& control : controls) {
-        if (control->hidden)
-            continue;
+    if (layer.BeginRedraw(*this, getWidth(), getHeight(), LayerSignature())) {
+        DrawControls(&Control::DrawLayer);
+        layer.EndRedraw(*this);
+    }
+    if (!layer.Paint(*this))
+        DrawControls(&Control::DrawLayer);
+    DrawControls(&Control::Draw);
+
+    if (input.TextField().active) {
+        const auto scale = static_cast<float>(CanvasScaleNow());
         save();
-        control->Draw(*this);
+        this->scale(scale, scale);
+        DrawTextField(*this, input.TextField(), now);
         restore();
     }
-    if (input.TextField().active)
-        DrawTextField(*this, input.TextField(), now);
-    restore();
 }
 
 bool KorvaneEditor::onMouse(const MouseEvent& event)
@@ -291,9 +336,10 @@ void KorvaneEditor::stateChanged(const char*, const char*) {}
 
 void KorvaneEditor::uiIdle()
 {
+    if (const std::optional<FileAnswer> answer = fileChooser.Poll())
+        FileChooserAnswered(*answer);
     if (pendingZoom > 0) {
-        const PixelSize size = WindowSizeAtZoom(compactView, windowScale, pendingZoom);
-        setSize(size.width, size.height);
+        ResizeWindow(WindowSizeAtZoom(compactView, windowScale, pendingZoom));
         pendingZoom = 0;
     }
     const double now = core.clock.SteadySeconds();
@@ -333,10 +379,18 @@ void KorvaneEditor::uiFileBrowserSelected(const char* filename)
 
 bool KorvaneEditor::OpenFileBrowser(const FileRequest& request)
 {
+    char parent[32];
+    std::snprintf(parent, sizeof parent, "x11:%llx",
+                  static_cast<unsigned long long>(getWindow().getNativeWindowHandle()));
+    return fileChooser.Send(request, parent);
+}
+
+// Asked only to open a file: the framework's dialog cannot save one here.
+bool KorvaneEditor::OpenFallbackBrowser(const FileRequest& request)
+{
     FileBrowserOptions options;
-    options.saving = request.save;
     options.title = request.title.c_str();
-    options.defaultName = request.proposedName.empty() ? nullptr : request.proposedName.c_str();
+    options.startDir = request.folder.empty() ? nullptr : request.folder.c_str();
     return openFileBrowser(options);
 }
 

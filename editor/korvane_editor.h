@@ -10,9 +10,12 @@
 
 #include "core/display_data.h"
 #include "core/timer_core.h"
+#include "editor/logic/canvas.h"
 #include "editor/logic/control.h"
 #include "editor/logic/editor_overlay_host.h"
 #include "editor/logic/input_router.h"
+#include "editor/layer_cache.h"
+#include "editor/portal_file_chooser.h"
 
 START_NAMESPACE_DISTRHO
 
@@ -40,6 +43,8 @@ public:
 
     // Window pixels per design unit of the current view.
     double CanvasScaleNow() const;
+    // Sets the window to exactly `size`, under the current view's minimum.
+    void ResizeWindow(PixelSize size);
 
     // The state the controls read and change; the next UpdateLayout applies
     // it. The overlay's state and the core come with EditorOverlayHost.
@@ -61,6 +66,7 @@ protected:
     void uiReshape(uint width, uint height) override;
     void uiFileBrowserSelected(const char* filename) override;
     bool OpenFileBrowser(const FileRequest& request) override;
+    bool OpenFallbackBrowser(const FileRequest& request) override;
     bool CopyToClipboard(const std::string& text) override;
 
 private:
@@ -72,7 +78,14 @@ private:
     // Refills the display record and prepares every shown control for the
     // next frame; answers the signature of that frame.
     std::uint64_t PrepareFrame(double now);
-    void SetWindowConstraints();
+    // The signature of the controls' layers as they would be drawn now.
+    std::uint64_t LayerSignature() const;
+    // The window, the language and every control's flags, then `sign` of
+    // every shown control.
+    void SignControls(FrameSignature& signature, void (Control::*sign)(FrameSignature&)) const;
+    // `draw` of every shown control in order, in design units.
+    void DrawControls(void (Control::*draw)(NanoVG&));
+    void SetWindowConstraints(bool keepAspectRatio = true);
 
     // Draw order; hit tests scan from the end, so a later control lies on top.
     std::vector<std::unique_ptr<Control>> controls;
@@ -93,7 +106,10 @@ private:
     // The signature of the frame on screen: the idle check repaints only
     // when the next frame's would differ.
     std::uint64_t shownSignature = 0;
+    LayerCache layer;
     double pendingZoom = 0;
+    // Every file dialog of the editor; its end drops a request in flight.
+    PortalFileChooser fileChooser;
     // Hovered and pressed control and the text field; after the controls, so
     // it goes first on destruction with the field's commit callback.
     InputRouter input;

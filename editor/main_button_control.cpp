@@ -10,7 +10,9 @@ class MainButtonControl : public Control {
 public:
     MainButtonControl(korvane::TimerCore& timerCore, Rect r) : Control(r), core(timerCore), faceRect(r) {}
 
-    void Draw(NanoVG& context) override
+    void Draw(NanoVG&) override {}
+    void SignLayer(FrameSignature& signature) override { Prepare(signature); }
+    void DrawLayer(NanoVG& context) override
     {
         DrawMainButton(context, faceRect, korvane::SettingOn(core.GetSetting(korvane::Running)), hovered, facePressed);
     }

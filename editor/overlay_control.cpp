@@ -1,7 +1,6 @@
 #include "editor/controls.h"
 #include "editor/korvane_editor.h"
 #include "editor/logic/overlay_control_logic.h"
-#include "editor/logic/overlay_signature.h"
 #include "editor/overlay_pages.h"
 
 namespace DISTRHO {
@@ -20,7 +19,7 @@ public:
     void Prepare(FrameSignature& signature) override
     {
         FollowEditorLanguageList(editor.languageListOpen);
-        SignOverlay(signature, RefreshFrame());
+        signature.Add(FrameDigest(editor.core.mutex.Revision()));
     }
 
     void Draw(NanoVG& context) override { DrawOverlayPanel(context, KeepFrame()); }

@@ -36,6 +36,9 @@ void DrawPageText(NanoVG& context, std::string_view text, float x, float y, floa
 // The same, ending at x.
 void DrawPageTextRight(NanoVG& context, std::string_view text, float x, float y, float size, Rgba colour,
                        float maxWidth);
+// The TEAM and ALBUM pages' status line at (71, y): the translated status
+// message in amber. False, drawing nothing, while there is none.
+bool DrawPageStatus(NanoVG& context, const korvane::OverlaySnapshot& snapshot, float y, float maxWidth);
 void DrawPageLine(NanoVG& context, float x0, float y0, float x1, float y1, Rgba colour, float width);
 
 }  // namespace DISTRHO

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "editor/overlay_pages.h"
+#include "i18n/translate.h"
 
 namespace DISTRHO {
 
@@ -30,6 +31,15 @@ void DrawPageTextRight(NanoVG& context, std::string_view text, float x, float y,
                        float maxWidth)
 {
     DrawAligned(context, text, NanoVG::ALIGN_RIGHT | NanoVG::ALIGN_MIDDLE, x, y, size, colour, maxWidth);
+}
+
+bool DrawPageStatus(NanoVG& context, const korvane::OverlaySnapshot& snapshot, float y, float maxWidth)
+{
+    if (snapshot.statusMessage == nullptr)
+        return false;
+    DrawTrackedTextFit(context, korvane::Translate(snapshot.statusMessage), "Saira", 71, y, 13.5f, kAmber, 1.5f,
+                       maxWidth);
+    return true;
 }
 
 void DrawPageLine(NanoVG& context, float x0, float y0, float x1, float y1, Rgba colour, float width)

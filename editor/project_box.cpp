@@ -68,15 +68,30 @@ void DrawPencil(NanoVG& context, float p)
     context.stroke();
 }
 
-void DrawTimeRow(NanoVG& context, const char* label, double seconds, float y)
+void DrawTimeRow(NanoVG& context, const char* label, double seconds, float y, DrawParts parts)
 {
-    DrawTrackedText(context, Translate(label), "Saira", kBoxLeft, y, 13, kDimText, 2.6f);
-    DrawTrackedTextRight(context, FormatDuration(seconds), "Saira", kBoxRight, y, 17, kLightText, 1.2f);
+    if (Paints(parts, DrawParts::Layer))
+        DrawTrackedText(context, Translate(label), "Saira", kBoxLeft, y, 13, kDimText, 2.6f);
+    if (Paints(parts, DrawParts::Live))
+        DrawTrackedTextRight(context, FormatDuration(seconds), "Saira", kBoxRight, y, 17, kLightText, 1.2f);
 }
 
-}  // namespace
+void DrawAmount(NanoVG& context, const korvane::DisplayData& data)
+{
+    const std::string amount = FormatMoney(data.currency, true, data.projectSeconds / 3600 * data.rate);
+    context.fontFace("Rajdhani");
+    context.fontBlur(0);
+    NanoTextMeasurer measurer(context);
+    measurer.SetFontSize(68);
+    const float width = measurer.Advance(amount);
+    context.fontSize(width > 170 ? 68 * 170 / width : 68);
+    context.textAlign(NanoVG::ALIGN_LEFT | NanoVG::ALIGN_MIDDLE);
+    SetFill(context, WithAlpha(kAmber, data.running ? 255 : 170));
+    context.text(613, 175, amount.data(), amount.data() + amount.size());
+}
 
-void DrawProjectBox(NanoVG& context, const korvane::DisplayData& data)
+// The project label, the name and its source, RENAME and the rule.
+void DrawNameRows(NanoVG& context, const korvane::DisplayData& data)
 {
     DrawTrackedText(context, Translate("PROJECT"), "Saira", kBoxLeft, 105, 18.5f, kLabelGrey, 4);
 
@@ -99,24 +114,27 @@ void DrawProjectBox(NanoVG& context, const korvane::DisplayData& data)
     DrawTrackedTextRight(context, rename, "Saira", kBoxRight, 180, 12 * k, kDimText, 2.4f * k);
 
     DrawRule(context, 196.5f);
-    DrawTimeRow(context, "TODAY", data.todaySeconds, 216);
-    DrawTimeRow(context, "SESSION", data.pendingSeconds, 242);
 }
 
-void DrawEarningsPanel(NanoVG& context, const korvane::DisplayData& data)
-{
-    DrawTrackedText(context, Translate("EARNINGS"), "Saira", kBoxLeft, 105, 18.5f, kLabelGrey, 4);
+}  // namespace
 
-    const std::string amount = FormatMoney(data.currency, true, data.projectSeconds / 3600 * data.rate);
-    context.fontFace("Rajdhani");
-    context.fontBlur(0);
-    NanoTextMeasurer measurer(context);
-    measurer.SetFontSize(68);
-    const float width = measurer.Advance(amount);
-    context.fontSize(width > 170 ? 68 * 170 / width : 68);
-    context.textAlign(NanoVG::ALIGN_LEFT | NanoVG::ALIGN_MIDDLE);
-    SetFill(context, WithAlpha(kAmber, data.running ? 255 : 170));
-    context.text(613, 175, amount.data(), amount.data() + amount.size());
+void DrawProjectBox(NanoVG& context, const korvane::DisplayData& data, DrawParts parts)
+{
+    if (Paints(parts, DrawParts::Layer))
+        DrawNameRows(context, data);
+    DrawTimeRow(context, "TODAY", data.todaySeconds, 216, parts);
+    DrawTimeRow(context, "SESSION", data.pendingSeconds, 242, parts);
+}
+
+void DrawEarningsPanel(NanoVG& context, const korvane::DisplayData& data, DrawParts parts)
+{
+    const bool layer = Paints(parts, DrawParts::Layer);
+    if (layer)
+        DrawTrackedText(context, Translate("EARNINGS"), "Saira", kBoxLeft, 105, 18.5f, kLabelGrey, 4);
+    if (Paints(parts, DrawParts::Live))
+        DrawAmount(context, data);
+    if (!layer)
+        return;
 
     DrawRule(context, 217.5f);
     DrawTrackedText(context, FormatMoney(data.currency, true, data.rate) + " / h", "Saira", kBoxLeft, 237, 23,

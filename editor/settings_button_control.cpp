@@ -11,9 +11,11 @@ public:
     SettingsButtonControl(KorvaneEditor& owner, Rect r) : Control(r), editor(owner) {}
 
     // Hidden while the overlay is open, so it only ever shows SETTINGS.
-    void Draw(NanoVG& context) override { DrawSettingsButton(context, rect, hovered, facePressed); }
+    void Draw(NanoVG&) override {}
+    void DrawLayer(NanoVG& context) override { DrawSettingsButton(context, rect, hovered, facePressed); }
 
     void Prepare(FrameSignature& signature) override { signature.Add(facePressed); }
+    void SignLayer(FrameSignature& signature) override { Prepare(signature); }
 
     void Down(float, float, bool) override { facePressed = true; }
 

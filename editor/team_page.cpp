@@ -43,6 +43,9 @@ void DrawTeamFile(NanoVG& context, const korvane::OverlaySnapshot& snapshot)
     DrawButton(context, {298, 268, 102, 28}, Translate("UNLINK"), snapshot.hoverAction == kActionUnlinkTeam, false,
                linked);
 
+    // The result of the last action stands in place of the hints while it lasts.
+    if (DrawPageStatus(context, snapshot, 318, 355))
+        return;
     // The team status is the link's own text, shown as it is.
     if (linked) {
         DrawTrackedTextFit(context, snapshot.teamStatus, "Saira", 71, 318, 13, kDimText, 0.4f, 355);

@@ -11,11 +11,14 @@ using korvane::Translate;
 
 namespace {
 
-void DrawClock(NanoVG& context, const korvane::DisplayData& data)
+void DrawClock(NanoVG& context, const korvane::DisplayData& data, DrawParts parts)
 {
     const ClockReading clock = ProjectClock(data);
-    DrawTrackedText(context, Translate(clock.labelKey), "Saira", 71, 105, 18.5f,
-                    clock.overBudget ? kOverBudgetRed : kLabelGrey, 4);
+    if (Paints(parts, DrawParts::Layer))
+        DrawTrackedText(context, Translate(clock.labelKey), "Saira", 71, 105, 18.5f,
+                        clock.overBudget ? kOverBudgetRed : kLabelGrey, 4);
+    if (!Paints(parts, DrawParts::Live))
+        return;
     const Rgba colour = clock.overBudget ? kOverBudgetRed : kAmber;
     DrawClockText(context, clock.text, 150, 3, 312, 171, WithAlpha(colour, data.running ? 255 : 170));
 }
@@ -94,19 +97,24 @@ void DrawEye(NanoVG& context, bool open)
 
 }  // namespace
 
-void DrawTimeBlock(NanoVG& context, const korvane::DisplayData& data)
+void DrawTimeBlock(NanoVG& context, const korvane::DisplayData& data, DrawParts parts)
 {
-    DrawPanel(context, {44, 78, 532, 185});
-    DrawClock(context, data);
-    DrawBudget(context, data);
-    DrawStatus(context, data);
-
-    DrawPanel(context, {591, 78, 207, 185});
+    const bool layer = Paints(parts, DrawParts::Layer);
+    if (layer)
+        DrawPanel(context, {44, 78, 532, 185});
+    DrawClock(context, data, parts);
+    if (Paints(parts, DrawParts::Live))
+        DrawBudget(context, data);
+    if (layer) {
+        DrawStatus(context, data);
+        DrawPanel(context, {591, 78, 207, 185});
+    }
     if (data.showEarnings)
-        DrawEarningsPanel(context, data);
+        DrawEarningsPanel(context, data, parts);
     else
-        DrawProjectBox(context, data);
-    DrawEye(context, data.showEarnings);
+        DrawProjectBox(context, data, parts);
+    if (layer)
+        DrawEye(context, data.showEarnings);
 }
 
 }  // namespace DISTRHO

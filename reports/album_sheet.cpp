@@ -27,7 +27,7 @@ AlbumSheetCell HeadingCell(const char* key)
 // the total shown beneath them.
 double WholeSeconds(double seconds)
 {
-    return seconds > 0 ? std::floor(std::min(seconds, 9.0e15)) : 0;
+    return std::floor(DurationInRange(seconds));
 }
 
 std::string DateOrEmpty(double unixSeconds, int dateFormat)
@@ -71,7 +71,7 @@ std::vector<AlbumSheetRow> AlbumSummaryRows(const AlbumTable& table)
         if (song->base > 0)
             withBase.push_back(song);
     }
-    rows.push_back({HeadingCell("Total"), {Kind::TotalDuration, {}, total}});
+    rows.push_back({HeadingCell("Total"), {Kind::TotalDuration, {}, DurationInRange(total)}});
 
     if (!withBase.empty()) {
         rows.emplace_back();

@@ -9,6 +9,7 @@
 #include "i18n/translate.h"
 #include "reports/xlsx_reader.h"
 #include "reports/xlsx_workbook.h"
+#include "reports/xml_text.h"
 #include "reports/zip_writer.h"
 
 namespace korvane {
@@ -103,7 +104,7 @@ std::string WorkbookXml(std::string_view summaryName)
     std::string xml = KORVANE_XML_DECLARATION
         "<workbook xmlns=\"" KORVANE_OOXML "/spreadsheetml/2006/main\" xmlns:r=\"" KORVANE_RELATIONSHIP "\">"
         "<sheets><sheet name=\"";
-    xml += summaryName;
+    AppendXmlText(xml, summaryName);
     xml += "\" sheetId=\"1\" r:id=\"rId1\"/>"
            "<sheet name=\"Work log\" sheetId=\"2\" r:id=\"rId2\"/>"
            "<sheet name=\"";
@@ -130,60 +131,9 @@ std::string WorksheetStart(const int (&widths)[N])
     return xml;
 }
 
-// Bytes that are not well-formed UTF-8, and the two non-characters XML
-// forbids, become U+FFFD: an XML reader refuses the whole part otherwise, and
-// a title or a note may hold anything.
-std::string XmlSafeText(std::string_view text)
+bool IsContinuationByte(char c)
 {
-    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-    std::string out;
-    out.reserve(text.size());
-    // Runs of sound characters are copied whole; logs are long.
-    std::size_t sound = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        std::uint32_t code = 0;
-        if (byte >= 0xC2 && byte <= 0xDF) {
-            length = 2;
-            code = byte & 0x1F;
-        } else if (byte >= 0xE0 && byte <= 0xEF) {
-            length = 3;
-            code = byte & 0x0F;
-        } else if (byte >= 0xF0 && byte <= 0xF4) {
-            length = 4;
-            code = byte & 0x07;
-        }
-        bool valid = length > 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates, values beyond U+10FFFF, U+FFFE, U+FFFF.
-        if (valid && ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
-                      (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF))
-            valid = false;
-        if (valid) {
-            i += length;
-            continue;
-        }
-        out.append(text.substr(sound, i - sound));
-        out += kReplacement;
-        sound = ++i;
-    }
-    out.append(text.substr(sound));
-    return out;
-}
-
-std::string TextCell(int column, int row, std::string_view text, int style = kPlain)
-{
-    return XlsxStyledTextCell(column, row, XmlSafeText(text), style);
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 std::size_t LogBytes(const AlbumTable& table)
@@ -194,9 +144,11 @@ std::size_t LogBytes(const AlbumTable& table)
     return bytes;
 }
 
+// Written with every digit it needs, so that each whole second reads back
+// exactly and a column of them sums to whole seconds.
 std::string DurationCell(int column, int row, double wholeSeconds, int style)
 {
-    return XlsxNumberCell(column, row, style, wholeSeconds / 86400.0);
+    return XlsxExactNumberCell(column, row, style, wholeSeconds / 86400.0);
 }
 
 std::string SummarySheet(const AlbumTable& table)
@@ -209,8 +161,8 @@ std::string SummarySheet(const AlbumTable& table)
         int column = 0;
         for (const AlbumSheetCell& cell : sheetRow) {
             switch (cell.kind) {
-            case AlbumSheetCell::Kind::Text: cells += TextCell(column, row, cell.text); break;
-            case AlbumSheetCell::Kind::Heading: cells += TextCell(column, row, cell.text, kBold); break;
+            case AlbumSheetCell::Kind::Text: cells += XlsxTextCell(column, row, cell.text); break;
+            case AlbumSheetCell::Kind::Heading: cells += XlsxStyledTextCell(column, row, cell.text, kBold); break;
             case AlbumSheetCell::Kind::Duration: cells += DurationCell(column, row, cell.number, kDuration); break;
             case AlbumSheetCell::Kind::TotalDuration:
                 cells += DurationCell(column, row, cell.number, kBoldDuration);
@@ -237,25 +189,24 @@ std::string WorkLogSheet(const AlbumTable& table)
     std::string cells;
     int column = 0;
     for (const char* key : {"Song", "Date", "Person", "Start", "End", "Duration", "Comment"})
-        cells += TextCell(column++, 1, Translate(key), kBold);
+        cells += XlsxStyledTextCell(column++, 1, Translate(key), kBold);
     xml += XlsxRow(1, cells);
 
     int row = 2;
     for (const AlbumSong* song : SongsByTitle(table.songs)) {
         WorkLog log;
         ReadWorkLog(log, song->log);
-        const std::string title = XmlSafeText(song->title);
         for (const WorkLogEntry& entry : log.entries) {
             const double seconds = entry.end - entry.start;
             if (entry.deleted || !(seconds >= 1))
                 continue;
-            cells = XlsxTextCell(0, row, title);
-            cells += TextCell(1, row, FormatLocalDate(entry.start, table.dateFormat));
-            cells += TextCell(2, row, entry.user);
-            cells += TextCell(3, row, FormatClockTime(entry.start));
-            cells += TextCell(4, row, FormatClockTime(entry.end));
-            cells += DurationCell(5, row, std::floor(std::min(seconds, 9.0e15)), kDuration);
-            cells += TextCell(6, row, entry.note);
+            cells = XlsxTextCell(0, row, song->title);
+            cells += XlsxTextCell(1, row, FormatLocalDate(entry.start, table.dateFormat));
+            cells += XlsxTextCell(2, row, entry.user);
+            cells += XlsxTextCell(3, row, FormatClockTime(entry.start));
+            cells += XlsxTextCell(4, row, FormatClockTime(entry.end));
+            cells += DurationCell(5, row, std::floor(DurationInRange(seconds)), kDuration);
+            cells += XlsxTextCell(6, row, entry.note);
             xml += XlsxRow(row++, cells);
         }
     }
@@ -281,17 +232,18 @@ std::string DataSheet(const AlbumTable& table)
     std::string cells;
     for (const AlbumSong& song : table.songs) {
         cells = XlsxTextCell(0, row, kSongRow);
-        cells += TextCell(1, row, EscapeField(song.id));
-        cells += TextCell(2, row, EscapeField(song.title));
+        cells += XlsxTextCell(1, row, EscapeField(song.id));
+        cells += XlsxTextCell(2, row, EscapeField(song.title));
         cells += XlsxTextCell(3, row, FixedText(song.updated));
         cells += XlsxTextCell(4, row, FixedText(song.base));
         cells += XlsxTextCell(5, row, FixedText(song.extra));
-        const std::string log = XmlSafeText(EscapeField(song.log));
+        const std::string log = EscapeField(song.log);
         std::size_t at = 0;
         do {
             std::size_t length = std::min(kMaxCellBytes, log.size() - at);
-            // Never between the bytes of one character.
-            while (at + length < log.size() && (static_cast<unsigned char>(log[at + length]) & 0xC0) == 0x80)
+            // Never between the bytes of one character; a longer run of
+            // continuation bytes is no character and is cut anywhere.
+            for (int back = 0; back < 3 && at + length < log.size() && IsContinuationByte(log[at + length]); ++back)
                 --length;
             if (at > 0)
                 cells = XlsxTextCell(0, row, kMoreLogRow);

@@ -1,7 +1,10 @@
 #include "reports/xlsx_workbook.h"
 
+#include <charconv>
+
 #include "i18n/translate.h"
 #include "reports/fixed_number.h"
+#include "reports/xml_text.h"
 #include "reports/zip_writer.h"
 
 namespace korvane {
@@ -92,24 +95,6 @@ constexpr int kNumber = 2;
 constexpr int kBoldNumber = 3;
 constexpr int kFirstDataRow = 6;
 
-// XML 1.0 allows no control characters but TAB, LF and CR; CR is dropped too
-// so that a CR LF comment reads back as one line break.
-void AppendEscaped(std::string& out, std::string_view text)
-{
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default:
-            if (byte >= 0x20 || c == '\t' || c == '\n')
-                out += c;
-        }
-    }
-}
-
 // <c r="REF" with its reference; the caller adds the rest of the start tag.
 void AppendCellStart(std::string& out, int column, int row)
 {
@@ -123,6 +108,25 @@ void AppendStyle(std::string& out, int style)
     out += " s=\"";
     out += std::to_string(style);
     out += '"';
+}
+
+// <c r="REF" s="STYLE"><f>FORMULA</f><v>VALUE</v></c>, without the formula
+// element when there is no formula.
+std::string ValueCell(int column, int row, int style, std::string_view formula, std::string_view value)
+{
+    std::string cell;
+    AppendCellStart(cell, column, row);
+    AppendStyle(cell, style);
+    cell += '>';
+    if (!formula.empty()) {
+        cell += "<f>";
+        cell += formula;
+        cell += "</f>";
+    }
+    cell += "<v>";
+    cell += value;
+    cell += "</v></c>";
+    return cell;
 }
 
 std::string AmountHeading(const ReportData& report)
@@ -159,33 +163,31 @@ std::string XlsxStyledTextCell(int column, int row, std::string_view text, int s
     if (style != kPlain)
         AppendStyle(cell, style);
     cell += "><is><t xml:space=\"preserve\">";
-    AppendEscaped(cell, text);
+    AppendXmlText(cell, text);
     cell += "</t></is></c>";
     return cell;
 }
 
 std::string XlsxNumberCell(int column, int row, int style, double value)
 {
-    std::string cell;
-    AppendCellStart(cell, column, row);
-    AppendStyle(cell, style);
-    cell += "><v>";
-    AppendFixed(cell, value, 6);
-    cell += "</v></c>";
-    return cell;
+    std::string text;
+    AppendFixed(text, value, 6);
+    return ValueCell(column, row, style, {}, text);
+}
+
+std::string XlsxExactNumberCell(int column, int row, int style, double value)
+{
+    // The shortest round trip of a double needs at most 24 characters.
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return ValueCell(column, row, style, {}, std::string_view(text, static_cast<std::size_t>(written.ptr - text)));
 }
 
 std::string XlsxFormulaCell(int column, int row, std::string_view formula, int style, double cached)
 {
-    std::string cell;
-    AppendCellStart(cell, column, row);
-    AppendStyle(cell, style);
-    cell += "><f>";
-    cell += formula;
-    cell += "</f><v>";
-    AppendFixed(cell, cached, 6);
-    cell += "</v></c>";
-    return cell;
+    std::string text;
+    AppendFixed(text, cached, 6);
+    return ValueCell(column, row, style, formula, text);
 }
 
 std::string XlsxRow(int row, std::string_view cells)

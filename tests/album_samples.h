@@ -44,4 +44,21 @@ inline std::vector<AlbumSong> SampleAlbumSongs()
     };
 }
 
+// Songs whose texts are no valid XML as they stand: a Latin-1 title, a cut
+// UTF-8 sequence, U+FFFF and control bytes in people and comments. Each song
+// has one entry of an hour on 2026-01-01 (UTC).
+inline std::vector<AlbumSong> HostileAlbumSongs()
+{
+    const auto song = [](const char* id, const std::string& title, const std::string& user, const std::string& note) {
+        WorkLog log;
+        log.entries.push_back({"e1", user, 1767261600.0, 1767265200.0, note, false, 1767265200.0});
+        return AlbumSong{id, title, 1767300000, 0, 0, WriteWorkLog(log)};
+    };
+    return {
+        song("00000000000000b1", "Caf\xE9", "Ann", "U+FFFF \xEF\xBF\xBF here"),
+        song("00000000000000b2", "Cut \xE2\x82", "Be\x01" "a", "bell\x07"),
+        song("00000000000000b3", "Zulu", "Zo\xC3\xAB", "last"),
+    };
+}
+
 }  // namespace korvane::testing

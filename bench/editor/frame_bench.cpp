@@ -84,7 +84,7 @@ NVGcontext* CreateNullContext()
 void FillLog(korvane::TimerCore& core, int entries)
 {
     const double now = static_cast<double>(std::time(nullptr));
-    std::lock_guard<std::mutex> lock(core.mutex);
+    std::lock_guard lock(core.mutex);
     core.userName = "Me";
     core.projectName = "The Long Working Title Of This Remix";
     for (int i = 0; i < entries; ++i) {
@@ -99,7 +99,10 @@ void FillLog(korvane::TimerCore& core, int entries)
     }
 }
 
-void BM_MainViewFrame(benchmark::State& state)
+// Frames of the main view over a core with `state.range(0)` log entries:
+// the display snapshot, then `drawView`.
+template <typename DrawView>
+void MainViewFrames(benchmark::State& state, DrawView drawView)
 {
     korvane::TimerCore core(false);
     FillLog(core, static_cast<int>(state.range(0)));
@@ -117,15 +120,36 @@ void BM_MainViewFrame(benchmark::State& state)
         for (auto _ : state) {
             context.beginFrame(840, 468);
             core.FillDisplayData(data);
-            DrawMainFrame(context, data);
-            DrawTimeBlock(context, data);
-            DrawMainButton(context, {48, 287, 523, 94}, data.running, false, false);
-            DrawSettingsButton(context, {595, 288, 201, 95}, false, false);
+            drawView(context, data);
             context.cancelFrame();
         }
     }
     nvgDeleteInternal(raw);
 }
+
+// Every drawing call of the full view, as without the cached layers.
+void BM_MainViewFrame(benchmark::State& state)
+{
+    MainViewFrames(state, [](NanoVG& context, const korvane::DisplayData& data) {
+        DrawMainFrame(context, data);
+        DrawTimeBlock(context, data);
+        DrawMainButton(context, {48, 287, 523, 94}, data.running, false, false);
+        DrawSettingsButton(context, {595, 288, 201, 95}, false, false);
+    });
+}
 BENCHMARK(BM_MainViewFrame)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// What a running clock costs once the layers are cached: the cached image,
+// one textured rectangle, and the live figures over it.
+void BM_MainViewLiveFrame(benchmark::State& state)
+{
+    MainViewFrames(state, [](NanoVG& context, const korvane::DisplayData& data) {
+        context.beginPath();
+        context.rect(-1, -1, 842, 470);
+        context.fill();
+        DrawTimeBlock(context, data, DrawParts::Live);
+    });
+}
+BENCHMARK(BM_MainViewLiveFrame)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,6 +4,11 @@
 // idle checks and repaints, the worker thread and the GL driver's software
 // rendering) over ten seconds of wall time, from two seconds after the editor
 // opened, so the start-up does not count.
+//
+// Aims: under 2 % of a core with the timer running, under 0.5 % stopped. The
+// session host's own loop (a sleep, an X event poll and the plug-in's timer
+// every 16 ms) and the worker's ticks and window probes count too, and on a
+// busy virtual machine they alone can take a few per cent.
 
 #include <benchmark/benchmark.h>
 

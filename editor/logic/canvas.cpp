@@ -1,5 +1,6 @@
 #include "editor/logic/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace DISTRHO {
@@ -21,11 +22,16 @@ PixelSize MinimumWindowSize(bool compactView, double windowScale)
     return WindowSizeAtZoom(compactView, windowScale, kMinimumSizeFactor);
 }
 
-PixelSize WindowSizeAfterViewSwitch(double windowWidth, bool fromCompactView, bool toCompactView,
-                                    double windowScale)
+PixelSize WindowSizeAfterViewSwitch(double windowWidth, bool fromCompactView, bool toCompactView)
 {
-    const double zoom = CanvasScale(windowWidth, fromCompactView) / windowScale;
-    return WindowSizeAtZoom(toCompactView, windowScale, zoom);
+    // The scale factor cancels out of the zoom. Multiplying before dividing
+    // keeps a side that lies exactly half-way, such as 544.5, from coming out
+    // a hair below and rounding down. The width is held where the canvas
+    // scale is.
+    const double from = CanvasWidth(fromCompactView);
+    const double width = std::max(windowWidth, 0.1 * from);
+    return {static_cast<unsigned>(std::lround(width * CanvasWidth(toCompactView) / from)),
+            static_cast<unsigned>(std::lround(width * CanvasHeight(toCompactView) / from))};
 }
 
 bool IsStoredZoomApplicable(double zoom)

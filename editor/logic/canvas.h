@@ -39,8 +39,7 @@ PixelSize MinimumWindowSize(bool compactView, double windowScale);
 
 // The window size after switching between the views, keeping the zoom that
 // the current window width shows.
-PixelSize WindowSizeAfterViewSwitch(double windowWidth, bool fromCompactView, bool toCompactView,
-                                    double windowScale);
+PixelSize WindowSizeAfterViewSwitch(double windowWidth, bool fromCompactView, bool toCompactView);
 
 // A zoom stored with the project is applied only when it lies within the
 // grip's range and differs noticeably from the natural size.

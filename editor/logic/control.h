@@ -38,7 +38,15 @@ public:
     // that Draw reads besides the flags below (which the editor adds), so
     // the editor can tell whether a frame would differ from the one shown.
     virtual void Prepare(FrameSignature& /*signature*/) {}
+    // What changes from frame to frame, painted over the layer below.
     virtual void Draw(DGL_NAMESPACE::NanoVG& context) = 0;
+    // The part of the control that stays as it is while a clock runs. The
+    // editor paints the layers of all controls once into an offscreen image
+    // and shows that image below every Draw, so a layer must not cover what
+    // Draw of an earlier control paints. SignLayer adds all that DrawLayer
+    // reads besides the editor's flags; a new digest paints the image again.
+    virtual void SignLayer(FrameSignature& /*signature*/) {}
+    virtual void DrawLayer(DGL_NAMESPACE::NanoVG& /*context*/) {}
     virtual void Down(float /*x*/, float /*y*/, bool /*shift*/) {}
     // Arrives at the control that took the press, wherever the pointer is now.
     virtual void Up(float /*x*/, float /*y*/) {}

@@ -4,6 +4,7 @@
 
 #include "core/report_data.h"
 #include "core/timer_core.h"
+#include "editor/logic/file_request.h"
 #include "editor/overlay_host.h"
 
 namespace DISTRHO {
@@ -18,14 +19,6 @@ enum class PendingFileAction {
     NewAlbum,
     ChooseAlbum,
     AlbumCsv,
-};
-
-// A request to the framework's file browser.
-struct FileRequest {
-    bool save = false;
-    std::string title;
-    // Offered as the file's name in a save dialog; empty for an open dialog.
-    std::string proposedName;
 };
 
 // The editor's side of the overlay panel: the overlay state its layout reads,
@@ -62,6 +55,8 @@ public:
     // The file browser's answer: the chosen path, or null or empty when the
     // user cancelled. Serves the request made last, once.
     void FileSelected(const char* path);
+    // The file chooser's answer, whichever way the dialog ended.
+    void FileChooserAnswered(const FileAnswer& answer);
 
     virtual void UpdateLayout() = 0;
     virtual void Repaint() = 0;
@@ -71,12 +66,17 @@ public:
     bool languageListOpen = false;
     int tab = 0;
     PendingFileAction pendingFileAction = PendingFileAction::Nothing;
+    // The dialog asked for last, kept for the fallback dialog.
+    FileRequest pendingRequest;
     int exportFormat = 0;
     korvane::ReportData pendingReport;
 
 protected:
-    // Opens the file browser; false when it cannot show a dialog.
+    // Asks the desktop's file chooser; false when none can be reached.
     virtual bool OpenFileBrowser(const FileRequest& request) = 0;
+    // The framework's own dialog, which can only open files; false when it
+    // cannot show one.
+    virtual bool OpenFallbackBrowser(const FileRequest& request) = 0;
     // Puts the text on the clipboard as "text/plain"; false when that fails.
     virtual bool CopyToClipboard(const std::string& text) = 0;
     // Hands a path to the desktop's opener.
@@ -86,7 +86,11 @@ protected:
     virtual std::string ExportBytes(int format, const korvane::ReportData& report) const;
 
 private:
-    void RequestFile(PendingFileAction action, bool save, const char* titleKey, const std::string& proposedName);
+    void RequestFile(PendingFileAction action, FileRequest request);
+    void NoFileChooser();
+    // Ends the pending request with the message its action gives for a file
+    // it cannot use.
+    void FileRequestFailed();
     void StartExportOrCopy(int format, bool copy);
     void ActOnFile(PendingFileAction action, const std::string& path);
 };

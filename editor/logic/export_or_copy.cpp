@@ -42,8 +42,9 @@ void EditorOverlayHost::StartExportOrCopy(int format, bool copy)
 
     exportFormat = format;
     pendingReport = std::move(report);
-    RequestFile(PendingFileAction::Export, true, "Export the work log",
-                korvane::ExportFileName(core, ExportExtension(format)));
+    const char* extension = ExportExtension(format);
+    RequestFile(PendingFileAction::Export,
+                FileDialog(true, "Export the work log", korvane::ExportFileName(core, extension), {}, {extension}));
 }
 
 }  // namespace DISTRHO

@@ -1,3 +1,5 @@
+#include <cctype>
+
 #include "core/album_link.h"
 #include "core/file_helpers.h"
 #include "editor/logic/editor_overlay_host.h"
@@ -6,70 +8,57 @@
 
 namespace DISTRHO {
 
-void EditorOverlayHost::RequestFile(PendingFileAction action, bool save, const char* titleKey,
-                                    const std::string& proposedName)
+namespace {
+
+std::string FolderOf(const std::string& path)
 {
-    pendingFileAction = action;
-    if (OpenFileBrowser({save, korvane::Translate(titleKey), proposedName}))
-        return;
-    // No dialog will answer: nothing stays pending, and an export says it
-    // failed instead of doing nothing.
-    pendingFileAction = PendingFileAction::Nothing;
-    if (action == PendingFileAction::Export || action == PendingFileAction::AlbumCsv)
-        core.ShowStatus("EXPORT FAILED");
+    const std::size_t separator = path.rfind('/');
+    return separator == std::string::npos || separator == 0 ? std::string() : path.substr(0, separator);
 }
 
-void EditorOverlayHost::CreateTeamPressed()
-{
-    RequestFile(PendingFileAction::CreateTeamFile, true, "Create team file", korvane::TeamFileName(core));
-}
+}  // namespace
 
-void EditorOverlayHost::JoinTeamPressed()
+// Upper-case patterns beside the lower-case ones: the chooser's globs are
+// case-sensitive, and cameras and old tools write "LOGO.JPG".
+FileRequest FileDialog(bool save, const char* titleKey, std::string proposedName, std::string folder,
+                       std::initializer_list<const char*> extensions)
 {
-    RequestFile(PendingFileAction::JoinTeamFile, false, "Join a team file (.korvane)", {});
-}
-
-void EditorOverlayHost::NewAlbumPressed()
-{
-    RequestFile(PendingFileAction::NewAlbum, true, "New album (Excel table)", korvane::AlbumFileName(core));
-}
-
-void EditorOverlayHost::ChooseAlbumPressed()
-{
-    RequestFile(PendingFileAction::ChooseAlbum, false, "Choose an album (.xlsx)", {});
-}
-
-void EditorOverlayHost::AlbumCsvPressed()
-{
-    if (korvane::GetAlbumPath(core).empty())
-        return;
-    RequestFile(PendingFileAction::AlbumCsv, true, "Save the album as CSV", korvane::AlbumCsvFileName(core));
-}
-
-void EditorOverlayHost::ChooseLogoPressed()
-{
-    RequestFile(PendingFileAction::Logo, false, "Logo for the PDF report (PNG or JPG)", {});
+    FileRequest request;
+    request.save = save;
+    request.title = korvane::Translate(titleKey);
+    request.proposedName = std::move(proposedName);
+    request.folder = std::move(folder);
+    for (const char* extension : extensions) {
+        const std::string lower = std::string("*.") + extension;
+        std::string upper = lower;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        request.filterName += (request.filterName.empty() ? "" : ", ") + lower;
+        request.filterPatterns.push_back(lower);
+        request.filterPatterns.push_back(upper);
+    }
+    return request;
 }
 
 namespace {
 
-// What the user is told when acting on a chosen file fails unexpectedly: the
-// message the action gives for a file it cannot use.
-const char* FailureStatus(PendingFileAction action)
+// What the user sees when the chosen file cannot be used or acting on it
+// fails: the message the action's own failure gives.
+const char* FailureMessage(PendingFileAction action)
 {
     switch (action) {
+    case PendingFileAction::Export:
+    case PendingFileAction::AlbumCsv:
+        return "EXPORT FAILED";
     case PendingFileAction::CreateTeamFile:
     case PendingFileAction::NewAlbum:
         return "COULD NOT CREATE THE FILE";
     case PendingFileAction::JoinTeamFile:
         return "THIS IS NOT A KORVANE TEAM FILE";
-    case PendingFileAction::Logo:
-        return "COULD NOT READ THIS IMAGE (PNG OR JPG PLEASE)";
     case PendingFileAction::ChooseAlbum:
         return "ALBUM NOT FOUND";
-    case PendingFileAction::Export:
-    case PendingFileAction::AlbumCsv:
-        return "EXPORT FAILED";
+    case PendingFileAction::Logo:
+        return "COULD NOT READ THIS IMAGE (PNG OR JPG PLEASE)";
     case PendingFileAction::Nothing:
         break;
     }
@@ -77,6 +66,91 @@ const char* FailureStatus(PendingFileAction action)
 }
 
 }  // namespace
+
+void EditorOverlayHost::RequestFile(PendingFileAction action, FileRequest request)
+{
+    pendingFileAction = action;
+    pendingRequest = std::move(request);
+    if (!OpenFileBrowser(pendingRequest))
+        NoFileChooser();
+}
+
+void EditorOverlayHost::NoFileChooser()
+{
+    // The framework's own dialog can open a file but not save one.
+    if (!pendingRequest.save) {
+        if (!OpenFallbackBrowser(pendingRequest))
+            pendingFileAction = PendingFileAction::Nothing;
+        return;
+    }
+    FileRequestFailed();
+}
+
+void EditorOverlayHost::FileRequestFailed()
+{
+    const PendingFileAction action = pendingFileAction;
+    pendingFileAction = PendingFileAction::Nothing;
+    if (const char* message = FailureMessage(action))
+        core.ShowStatus(message);
+    UpdateLayout();
+}
+
+void EditorOverlayHost::FileChooserAnswered(const FileAnswer& answer)
+{
+    switch (answer.kind) {
+    case FileAnswerKind::Chosen:
+        FileSelected(answer.path.c_str());
+        break;
+    case FileAnswerKind::Cancelled:
+        FileSelected(nullptr);
+        break;
+    case FileAnswerKind::Refused:
+        FileRequestFailed();
+        break;
+    case FileAnswerKind::NoDialog:
+        NoFileChooser();
+        break;
+    }
+}
+
+void EditorOverlayHost::CreateTeamPressed()
+{
+    RequestFile(PendingFileAction::CreateTeamFile, FileDialog(true, "Create team file", korvane::TeamFileName(core),
+                                                          FolderOf(core.TeamFilePath()), {"korvane"}));
+}
+
+void EditorOverlayHost::JoinTeamPressed()
+{
+    RequestFile(PendingFileAction::JoinTeamFile,
+                FileDialog(false, "Join a team file (.korvane)", {}, FolderOf(core.TeamFilePath()), {"korvane"}));
+}
+
+void EditorOverlayHost::NewAlbumPressed()
+{
+    RequestFile(PendingFileAction::NewAlbum, FileDialog(true, "New album (Excel table)", korvane::AlbumFileName(core),
+                                                    FolderOf(korvane::GetAlbumPath(core)), {"xlsx"}));
+}
+
+void EditorOverlayHost::ChooseAlbumPressed()
+{
+    RequestFile(PendingFileAction::ChooseAlbum,
+                FileDialog(false, "Choose an album (.xlsx)", {}, FolderOf(korvane::GetAlbumPath(core)), {"xlsx"}));
+}
+
+void EditorOverlayHost::AlbumCsvPressed()
+{
+    const std::string albumPath = korvane::GetAlbumPath(core);
+    if (albumPath.empty())
+        return;
+    RequestFile(PendingFileAction::AlbumCsv, FileDialog(true, "Save the album as CSV", korvane::AlbumCsvFileName(core),
+                                                    FolderOf(albumPath), {"csv"}));
+}
+
+void EditorOverlayHost::ChooseLogoPressed()
+{
+    RequestFile(PendingFileAction::Logo,
+                FileDialog(false, "Logo for the PDF report (PNG or JPG)", {}, {}, {"png", "jpg", "jpeg"}));
+}
 
 void EditorOverlayHost::FileSelected(const char* path)
 {
@@ -89,8 +163,8 @@ void EditorOverlayHost::FileSelected(const char* path)
     try {
         ActOnFile(action, path);
     } catch (...) {
-        if (const char* status = FailureStatus(action))
-            core.ShowStatus(status);
+        if (const char* message = FailureMessage(action))
+            core.ShowStatus(message);
     }
     UpdateLayout();
 }

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "core/format.h"
-#include "editor/logic/tab_layout.h"
 #include "editor/logic/overlay_hit_test.h"
+#include "editor/logic/overlay_signature.h"
+#include "editor/logic/tab_layout.h"
 
 namespace DISTRHO {
 
@@ -62,6 +63,30 @@ const korvane::OverlaySnapshot& OverlayControlLogic::PrepareFrame()
 {
     RefreshFrame();
     return KeepFrame();
+}
+
+std::uint64_t OverlayControlLogic::FrameDigest(std::uint64_t modelRevision)
+{
+    FrameSignature key;
+    key.Add(modelRevision);
+    key.Add(hovered);
+    key.Add(uiState.tab);
+    key.Add(uiState.scrollRow);
+    key.Add(uiState.showDeleted);
+    key.Add(uiState.albumScrollRow);
+    key.Add(uiState.exportMenuOpen);
+    key.Add(uiState.hoverAction);
+    key.Add(uiState.hoverIndex);
+    key.Add(uiState.hoverColumn);
+    key.Add(uiState.languageListOpen);
+    if (digestTaken && key.Value() == digestKey)
+        return digest;
+    FrameSignature signature;
+    SignOverlay(signature, RefreshFrame());
+    digestKey = key.Value();
+    digest = signature.Value();
+    digestTaken = true;
+    return digest;
 }
 
 OverlayAction OverlayControlLogic::HitTest(float x, float y) const

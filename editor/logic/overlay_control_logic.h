@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ public:
     const korvane::OverlaySnapshot& KeepFrame();
     // Both steps of a draw before the painting.
     const korvane::OverlaySnapshot& PrepareFrame();
+    // The signature of what the next draw shows (SignOverlay). A fresh record
+    // is taken only when `modelRevision` (the core's) or the panel's state
+    // differ from those of the last one: with a long log the fill is the
+    // costly part of the editor's idle check.
+    std::uint64_t FrameDigest(std::uint64_t modelRevision);
 
     OverlayAction HitTest(float x, float y) const;
 
@@ -62,6 +68,10 @@ private:
     // fill and copy reuses the storage of the last one: with a long log a
     // frame then allocates nothing.
     korvane::OverlaySnapshot frame;
+    // What the last digest was taken for, and the digest.
+    std::uint64_t digestKey = 0;
+    std::uint64_t digest = 0;
+    bool digestTaken = false;
 };
 
 }  // namespace DISTRHO

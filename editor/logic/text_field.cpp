@@ -21,12 +21,13 @@ bool IsControlLetter(unsigned key, unsigned modifiers, char upper)
     return (modifiers & kInputControl) != 0 && (key & ~0x20u) == static_cast<unsigned>(upper);
 }
 
-std::string WithoutLineBreaks(std::string text)
+// What a paste inserts: one line, and no NUL byte for the model.
+std::string PastableText(std::string text)
 {
     std::string kept;
     kept.reserve(text.size());
     for (char c : text)
-        if (c != '\t' && c != '\n' && c != '\r')
+        if (c != '\t' && c != '\n' && c != '\r' && c != '\0')
             kept += c;
     return kept;
 }
@@ -76,7 +77,7 @@ TextFieldKeyResult TextFieldKeyPress(InlineTextField& field, unsigned key, unsig
             return TextFieldKeyResult::Edited;
         }
         if (IsControlLetter(key, modifiers, 'V')) {
-            const std::string pasted = WithoutLineBreaks(clipboard ? clipboard() : std::string());
+            const std::string pasted = PastableText(clipboard ? clipboard() : std::string());
             ClearSelectedText(field);
             field.text.insert(field.caret, pasted);
             field.caret += pasted.size();

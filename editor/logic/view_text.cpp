@@ -23,7 +23,7 @@ bool HasCountdown(const korvane::DisplayData& data)
 // The whole seconds that FormatDuration shows.
 long long ShownWholeSeconds(double seconds)
 {
-    return seconds > 0 ? static_cast<long long>(std::fmin(seconds, 9.0e18)) : 0;
+    return static_cast<long long>(korvane::DurationInRange(seconds));
 }
 
 void SignDuration(FrameSignature& signature, double seconds)
@@ -38,6 +38,17 @@ void SignMoney(FrameSignature& signature, double amount)
     const auto written =
         std::to_chars(digits, digits + sizeof digits, amount > 0 ? amount : 0.0, std::chars_format::fixed, 2);
     signature.Add(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
+}
+
+// What the main view's frame shows besides the mode line: the footer, the
+// version, and whether the overlay hides the time block.
+void SignFrame(FrameSignature& signature, const korvane::DisplayData& data)
+{
+    signature.Add(data.overlayOpen);
+    signature.Add(data.manualMode);
+    signature.Add(data.idleMinutes);
+    signature.Add(data.teamLinked);
+    signature.AddText(data.versionText);
 }
 
 // Eighths of a design unit: a fraction of a pixel at any zoom.
@@ -152,7 +163,7 @@ std::string FooterText(const korvane::DisplayData& data)
 
 std::string HoursAndMinutes(double seconds)
 {
-    const long long minutes = seconds > 0 ? std::llround(seconds / 60) : 0;
+    const long long minutes = std::llround(korvane::DurationInRange(seconds) / 60);
     char text[32];
     std::snprintf(text, sizeof text, "%lld:%02lld", minutes / 60, minutes % 60);
     return text;
@@ -171,11 +182,7 @@ void SignDisplay(FrameSignature& signature, const korvane::DisplayData& data)
     if (data.compactView)
         return;
 
-    signature.Add(data.overlayOpen);
-    signature.Add(data.manualMode);
-    signature.Add(data.idleMinutes);
-    signature.Add(data.teamLinked);
-    signature.AddText(data.versionText);
+    SignFrame(signature, data);
     if (data.overlayOpen)
         return;
 
@@ -205,6 +212,38 @@ void SignDisplay(FrameSignature& signature, const korvane::DisplayData& data)
         signature.Add(data.nameFromDaw);
         SignDuration(signature, data.todaySeconds);
         SignDuration(signature, data.pendingSeconds);
+    }
+}
+
+bool ClockStaysInPanel(const korvane::DisplayData& data)
+{
+    return ShownWholeSeconds(ProjectClockFigures(data).seconds) < 100 * 3600;
+}
+
+void SignDisplayLayer(FrameSignature& signature, const korvane::DisplayData& data)
+{
+    signature.Add(data.compactView);
+    if (data.compactView)
+        return;
+
+    signature.Add(data.compactToggleHovered);
+    signature.Add(data.running);
+    signature.Add(data.statusMode);
+    SignFrame(signature, data);
+    if (data.overlayOpen)
+        return;
+
+    const ClockFigures clock = ProjectClockFigures(data);
+    signature.Add(ClockStaysInPanel(data));
+    signature.AddText(clock.labelKey);
+    signature.Add(clock.overBudget);
+    signature.Add(data.showEarnings);
+    if (data.showEarnings) {
+        signature.Add(data.currency);
+        SignMoney(signature, data.rate);
+    } else {
+        signature.Add(std::string_view(data.projectName));
+        signature.Add(data.nameFromDaw);
     }
 }
 

@@ -28,6 +28,10 @@ struct ClockReading {
 
 ClockReading ProjectClock(const korvane::DisplayData& data);
 
+// Up to 99:59:59 the main view's clock stays inside its panel; from 100
+// hours on it reaches under the right panel, which must then lie over it.
+bool ClockStaysInPanel(const korvane::DisplayData& data);
+
 enum class BudgetTone {
     Normal,
     Warning,  // less than a tenth of the budget left
@@ -76,5 +80,8 @@ std::string HoursAndMinutes(double seconds);
 // changes exactly when a text, a colour or the budget bar would. Allocates
 // nothing: it runs from the editor's idle check ten times a second.
 void SignDisplay(FrameSignature& signature, const korvane::DisplayData& data);
+// Adds what the display control's layer draws from `data`: all but the
+// figures that move with the clock, so a running clock leaves it unchanged.
+void SignDisplayLayer(FrameSignature& signature, const korvane::DisplayData& data);
 
 }  // namespace DISTRHO

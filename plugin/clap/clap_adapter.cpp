@@ -11,11 +11,12 @@
 // framework's, with the same plugin_data, so every framework function and
 // extension works on it unchanged; only the descriptor, destroy, activate,
 // process, get_extension and the state, parameter-flush and audio-port
-// extensions are replaced.
+// extensions and the editor's resize hints and size adjustment are replaced.
 
 #include "DistrhoPluginInfo.h"
 #include "event_filter.h"
 #include "framework_state.h"
+#include "gui_sizes.h"
 #include "state_streams.h"
 
 #include "clap/entry.h"
@@ -157,6 +158,10 @@ const void* CLAP_ABI GetExtension(const clap_plugin_t* plugin, const char* id) {
         return self->parameterCount != 0 ? &kParams : nullptr;
     if (std::strcmp(id, CLAP_EXT_AUDIO_PORTS) == 0)
         return self->frameworkPorts != nullptr ? &kPorts : nullptr;
+    if (std::strcmp(id, CLAP_EXT_GUI) == 0) {
+        const clap_plugin_gui_t* gui = FrameworkGui(plugin);
+        return gui != nullptr ? CanvasRatioGui(gui) : nullptr;
+    }
     return self->framework->get_extension(plugin, id);
 }
 
@@ -231,6 +236,11 @@ const void* CLAP_ABI GetFactory(const char* id) {
 }
 
 }  // namespace
+
+const clap_plugin_gui_t* FrameworkGui(const clap_plugin_t* plugin) {
+    return static_cast<const clap_plugin_gui_t*>(Adapted(plugin)->framework->get_extension(plugin, CLAP_EXT_GUI));
+}
+
 }  // namespace korvane
 
 extern "C" CLAP_EXPORT const clap_plugin_entry_t clap_entry = {CLAP_VERSION, korvane::Init, korvane::Deinit,

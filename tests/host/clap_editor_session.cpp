@@ -16,6 +16,7 @@
 // another song open in the same host.
 
 #include "clap_test_host.h"
+#include "first_child_window.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -36,21 +37,6 @@ namespace {
 volatile std::sig_atomic_t stopRequested = 0;
 
 void RequestStop(int) { stopRequested = 1; }
-
-// The window the editor made inside the host's window.
-Window EditorWindow(Display* display, Window parent)
-{
-    Window root = 0;
-    Window parentOfParent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    Window editor = 0;
-    if (XQueryTree(display, parent, &root, &parentOfParent, &children, &count) != 0 && count > 0)
-        editor = children[0];
-    if (children != nullptr)
-        XFree(children);
-    return editor;
-}
 
 struct Span {
     double from;
@@ -162,7 +148,7 @@ int main(int argc, char** argv)
         return 1;
     }
     XSync(display, False);
-    const Window editor = EditorWindow(display, parent);
+    const Window editor = FirstChildWindow(display, parent);
     std::printf("EDITOR 0x%lx %ux%u\n", static_cast<unsigned long>(editor), width, height);
     std::fflush(stdout);
 

@@ -11,7 +11,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <string>
@@ -282,6 +285,56 @@ TEST_F(ClapHostTest, StateSurvivesStreamsThatMoveAFewBytesPerCall) {
         ASSERT_TRUE(target->SaveState(reloaded));
         EXPECT_EQ(ParseFrameworkState(reloaded)["korvane"], ParseFrameworkState(whole)["korvane"]);
     }
+}
+
+// A team member's note may hold any byte, NUL included. The framework keeps
+// the state as a C string, so a NUL that reached the state would end it there
+// and every later work-log line and the album link would be lost on reload.
+TEST_F(ClapHostTest, TeamNoteWithANulLosesNothingOnReload) {
+    char folder[] = "/tmp/korvane-nul-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string teamPath = std::string(folder) + "/Team.korvane";
+    {
+        const std::string team = std::string("KORVANE-TEAM\t1\n") +
+                                 "E\tb-1\tBob\t1700000100.000\t1700000160.000\t0\t1700000160.000\tmix" +
+                                 std::string(1, '\0') + "fix\n" +
+                                 "E\tc-1\tBob\t1700000200.000\t1700000260.000\t0\t1700000260.000\tlater\n";
+        std::ofstream file(teamPath, std::ios::binary);
+        file << team;
+    }
+
+    auto source = Running();
+    std::string value = StateValue(*source);
+    value.replace(value.find("\nteam=\n"), 7, "\nteam=" + teamPath + "\n");
+    value.replace(value.find("\nlog="), value.size() - value.find("\nlog="),
+                  "\nlog=KORVANE-LOG\t1\\nE\ta-1\tAnn\t1700000000.000\t1700000060.000\t0\t1700000060.000\tmine\\n"
+                  "\nalbum=ALBUMLINK 1\\n\\n0123456789abcdef\\nSong\\nKORVANE-ALBUM 1\\n\n");
+    ASSERT_TRUE(source->LoadState(MakeFrameworkState("korvane", value)));
+
+    const auto holdsEverything = [](const std::string& state) {
+        return state.find("\tb-1\t") != std::string::npos && state.find("\tc-1\t") != std::string::npos &&
+               state.find("\ta-1\t") != std::string::npos &&
+               state.find("\nalbum=ALBUMLINK 1\\n\\n0123456789abcdef\\nSong\\n") != std::string::npos;
+    };
+    // The team thread merges the file soon after the load.
+    std::string synced;
+    for (int i = 0; i < 100 && synced.find("\tb-1\t") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        synced = StateValue(*source);
+    }
+    EXPECT_TRUE(holdsEverything(synced)) << synced;
+    EXPECT_NE(synced.find("\tmixfix\\n"), std::string::npos) << synced;
+
+    auto target = Running();
+    std::string saved;
+    ASSERT_TRUE(source->SaveState(saved));
+    ASSERT_TRUE(target->LoadState(saved));
+    const std::string reloaded = StateValue(*target);
+    EXPECT_TRUE(holdsEverything(reloaded)) << reloaded;
+
+    source.reset();
+    target.reset();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ClapHostTest, EmptyOrForeignStateChangesNothing) {

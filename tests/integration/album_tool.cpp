@@ -8,6 +8,8 @@
 //       printing "ready" after the first write; the checker kills it.
 //   album_tool sample TABLE ASOF
 //       Writes a table of the sample songs, dated ASOF (Unix seconds).
+//   album_tool hostile TABLE ASOF
+//       The same with songs whose texts are no valid XML as they stand.
 //   album_tool dump TABLE
 //       Prints the song rows of the table as album text; exit status 3 when
 //       it is not an album table.
@@ -52,7 +54,7 @@ std::string Status(TimerCore& core)
 
 const char* Message(TimerCore& core)
 {
-    std::lock_guard<std::mutex> lock(core.mutex);
+    std::lock_guard lock(core.mutex);
     return core.statusMessage != nullptr ? core.statusMessage : "";
 }
 
@@ -81,13 +83,13 @@ int Song(const std::string& table, bool create, const std::string& title, double
     // writer thread takes them within its next step.
     double total = 0;
     {
-        std::lock_guard<std::mutex> lock(core.mutex);
+        std::lock_guard lock(core.mutex);
         core.albumWriteStamp = -1;
         total = core.LoggedTotal();
     }
     for (int i = 0; i < 100; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::lock_guard<std::mutex> coreLock(core.mutex);
+        std::lock_guard coreLock(core.mutex);
         std::lock_guard<std::mutex> linkLock(core.albumLink.mutex);
         if (core.albumWriteStamp >= 0 && !core.albumLink.writer->pending) {
             std::cout << "TOTAL " << total << "\n";
@@ -115,9 +117,9 @@ int Churn(const std::string& table)
     }
 }
 
-int Sample(const std::string& table, double asOf)
+int Sample(const std::string& table, double asOf, std::vector<AlbumSong> songs)
 {
-    const AlbumTable album{"Sample", asOf, 1, testing::SampleAlbumSongs()};
+    const AlbumTable album{"Sample", asOf, 1, std::move(songs)};
     return SaveAlbumTable(table, album) == AlbumTableSave::Saved ? 0 : 1;
 }
 
@@ -158,11 +160,13 @@ int main(int argc, char** argv)
     if (mode == "churn" && argc == 3)
         return Churn(table);
     if (mode == "sample" && argc == 4)
-        return Sample(table, std::atof(argv[3]));
+        return Sample(table, std::atof(argv[3]), testing::SampleAlbumSongs());
+    if (mode == "hostile" && argc == 4)
+        return Sample(table, std::atof(argv[3]), testing::HostileAlbumSongs());
     if (mode == "dump" && argc == 3)
         return Dump(table);
     if (mode == "csv" && argc == 4)
         return Csv(table, std::atof(argv[3]));
-    std::cerr << "usage: album_tool song|churn|sample|dump|csv TABLE ...\n";
+    std::cerr << "usage: album_tool song|churn|sample|hostile|dump|csv TABLE ...\n";
     return 2;
 }

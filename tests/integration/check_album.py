@@ -2,7 +2,7 @@
 """Album tables shared by separate processes, and read by LibreOffice.
 
 Usage: check_album.py KIND ALBUM_TOOL
-KIND is processes, kill or calc. Exit status 77 means a reader is missing.
+KIND is processes, kill, calc or hostile. Exit status 77 means a reader is missing.
 """
 
 import csv
@@ -211,12 +211,52 @@ def check_calc(work):
           "adding a song to the resaved table changed the others")
 
 
+def check_hostile(work):
+    """Texts that are no valid XML as they stand (a Latin-1 title, a cut UTF-8
+    sequence, U+FFFF, control bytes): LibreOffice reads every row of every
+    sheet, with U+FFFD in place of the broken bytes."""
+    if shutil.which("soffice") is None:
+        print("SKIP: soffice is not installed")
+        sys.exit(SKIP)
+    table = os.path.join(work, "Hostile.xlsx")
+    result = tool("hostile", table, "1767312000")
+    check(result.returncode == 0, f"hostile: {result.stderr}")
+    rows = songs(table)
+    check(rows is not None and len(rows) == 3, f"our reader finds {rows}")
+
+    profile = os.path.join(work, "profile")
+    os.makedirs(os.path.join(profile, "user"))
+    outdir = os.path.join(work, "csv")
+    # The twelfth option, -1, writes every sheet to a file of its own.
+    result = soffice(profile, work, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1",
+                     outdir, table)
+    sheets = {}
+    for name in os.listdir(outdir) if os.path.isdir(outdir) else []:
+        with open(os.path.join(outdir, name), encoding="utf-8", newline="") as f:
+            sheets[name[len("Hostile-"):-len(".csv")]] = csv_rows(f.read())
+    check(sorted(sheets) == ["Album", "Work log", "korvane"],
+          f"LibreOffice wrote {sorted(sheets)}: {result.stdout} {result.stderr}")
+    bad = "\ufffd"
+    day = ["01:00:00", "1", "2026-01-01", "2026-01-01", "2026-01-01 20:40"]
+    expected_summary = [["Album", "Sample"], ["As of", "2026-01-02"], [],
+                        ["Song", "Working time", "Days", "First day", "Last day", "Changed"],
+                        ["Caf" + bad] + day, ["Cut " + bad] + day, ["Zulu"] + day, ["Total", "03:00:00"]]
+    check(sheets.get("Album") == expected_summary, f"album sheet:\n{sheets.get('Album')}")
+    entry = ["2026-01-01", "10:00", "11:00", "01:00:00"]
+    expected_log = [["Song", "Date", "Person", "Start", "End", "Duration", "Comment"],
+                    ["Caf" + bad, entry[0], "Ann"] + entry[1:] + ["U+FFFF  here"],
+                    ["Cut " + bad, entry[0], "Bea"] + entry[1:] + ["bell"],
+                    ["Zulu", entry[0], "Zo\u00eb"] + entry[1:] + ["last"]]
+    check(sheets.get("Work log") == expected_log, f"work log sheet:\n{sheets.get('Work log')}")
+    check(len(sheets.get("korvane", [])) == 4, f"data sheet:\n{sheets.get('korvane')}")
+
+
 def main():
     global TOOL
     kind, TOOL = sys.argv[1], sys.argv[2]
     work = tempfile.mkdtemp(prefix="korvane-album-")
     try:
-        {"processes": check_processes, "kill": check_kill, "calc": check_calc}[kind](work)
+        {"processes": check_processes, "kill": check_kill, "calc": check_calc, "hostile": check_hostile}[kind](work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for failure in failures:

@@ -8,9 +8,9 @@ CLAP: opens the editor in the project's session host with prepared projects, pre
 through the tabs, the language list, the work log and the export menu with
 xdotool, compares screenshots of every page in English and German with the
 reference images, reads copies back with xclip and exports through the file
-dialog (a stand-in portal on a private session bus answers it, as DPF's own
-X11 dialog cannot save). With KORVANE_UPDATE_REFERENCES=1 the screenshots
-replace the reference images instead.
+dialog (a stand-in portal on a private session bus answers it). With
+KORVANE_UPDATE_REFERENCES=1 the screenshots replace the reference images
+instead.
 
 LV2: opens the editor in jalv on JACK's dummy driver and checks the WORK LOG
 page, a copy and an export of the (empty) project the same way.
@@ -18,6 +18,7 @@ page, a copy and an export of the (empty) project the same way.
 Runs on an Xvfb of its own: windows of other tests on a shared display would
 cover the editor or take its clicks.
 """
+import json
 import os
 import shutil
 import signal
@@ -410,11 +411,8 @@ def edit_copy_and_export(environment, portal_answer, portal_log):
         file.write("an older export")
     for format_row, name in ((1, "week.csv"), (2, "week.xlsx"), (0, "week.pdf")):
         target = os.path.join(exports, name)
-        with open(portal_answer, "w") as file:
-            file.write(os.path.join(exports, "week") + "\n")
         before = os.path.getmtime(target) if os.path.exists(target) else None
-        editor.click(*EXPORT_BUTTON)
-        editor.click(*menu_row(format_row))
+        export_through_dialog(editor, portal_answer, format_row, os.path.join(exports, "week"))
         if not wait_for(target, older_than=before):
             editor.screenshot("export-not-written-" + name)
             check(False, "the export wrote " + target)
@@ -436,16 +434,31 @@ def edit_copy_and_export(environment, portal_answer, portal_log):
     check(leftovers == ["week.csv", "week.pdf", "week.xlsx"], "files in the export folder: %r" % leftovers)
 
     # A cancelled dialog writes nothing.
-    with open(portal_answer, "w") as file:
-        file.write("")
-    editor.click(*EXPORT_BUTTON)
-    editor.click(*menu_row(1))
+    export_through_dialog(editor, portal_answer, 1, "")
     time.sleep(1)
     check(sorted(os.listdir(exports)) == leftovers, "a cancelled export wrote nothing")
 
-    with open(portal_log) as file:
-        requests = file.read().splitlines()
-    check(requests == ["SaveFile\tExport the work log"] * 4, "the dialogs asked for: %r" % requests)
+    # A folder whose name the portal's URI must escape, the chosen name with
+    # letters outside ASCII: the file lands there under that name.
+    folder = os.path.join(WORK, "J\u00fcrgen & Co", "Exporte 100%")
+    os.makedirs(folder)
+    export_through_dialog(editor, portal_answer, 1, os.path.join(folder, "K\u00fcnstler"))
+    if wait_for(os.path.join(folder, "K\u00fcnstler.csv")):
+        check(os.listdir(folder) == ["K\u00fcnstler.csv"], "files in the escaped folder: %r" % os.listdir(folder))
+    else:
+        check(False, "the export into %r wrote %r" % (folder, os.listdir(folder)))
+
+    requests = portal_requests(portal_log)
+    check([request[:2] for request in requests] == [("SaveFile", "Export the work log")] * 5,
+          "the dialogs asked for: %r" % requests)
+    # Every save dialog proposes the export's name and lists its file type.
+    today = time.strftime("%d.%m.%Y")
+    for (_, _, options), extension in zip(requests, ("csv", "xlsx", "pdf", "csv", "csv")):
+        check(options.get("current_name") == "Korvane - Demo Song - %s.%s" % (today, extension),
+              "the proposed name: %r" % options)
+        check(options.get("filters") == [["*." + extension, [[0, "*." + extension], [0, "*." + extension.upper()]]]],
+              "the filter: %r" % options)
+        check(options.get("parent_window", "").startswith("x11:"), "the parent window: %r" % options)
 
     state = editor.stop()
     check("Final master v2" in state, "the edited comment is in the saved project")
@@ -466,18 +479,34 @@ def lv2_page_copy_and_export(environment, portal_answer, portal_log):
 
     exports = os.path.join(WORK, "exports")
     os.makedirs(exports)
-    with open(portal_answer, "w") as file:
-        file.write(os.path.join(exports, "empty.csv") + "\n")
-    editor.click(*EXPORT_BUTTON)
-    editor.click(*menu_row(1))
+    export_through_dialog(editor, portal_answer, 1, os.path.join(exports, "empty.csv"))
     if wait_for(os.path.join(exports, "empty.csv")):
         with open(os.path.join(exports, "empty.csv"), "rb") as file:
             check(file.read().startswith(b"\xef\xbb\xbf"), "the CSV starts with its byte-order mark")
     else:
         check(False, "the LV2 editor exported the CSV")
-    with open(portal_log) as file:
-        check(file.read() == "SaveFile\tExport the work log\n", "the LV2 editor asked for one file")
+    requests = portal_requests(portal_log)
+    check([request[:2] for request in requests] == [("SaveFile", "Export the work log")],
+          "the LV2 editor asked for one file: %r" % requests)
     editor.stop()
+
+
+def export_through_dialog(editor, portal_answer, format_row, answer):
+    """An export of that menu row whose dialog answers with the path, or is cancelled without one."""
+    with open(portal_answer, "w") as file:
+        file.write(answer + "\n" if answer else "")
+    editor.click(*EXPORT_BUTTON)
+    editor.click(*menu_row(format_row))
+
+
+def portal_requests(portal_log):
+    """The stand-in portal's requests: (method, title, options) each."""
+    requests = []
+    with open(portal_log, encoding="utf-8") as file:
+        for line in file.read().splitlines():
+            method, title, options = line.split("\t", 2)
+            requests.append((method, title, json.loads(options)))
+    return requests
 
 
 def start_own_x():
@@ -498,8 +527,10 @@ def main():
     own_x = start_own_x()
 
     # A private session bus with the stand-in portal on it.
-    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
-                           stderr=subprocess.DEVNULL, text=True)
+    bus = subprocess.Popen(["dbus-daemon", "--config-file=" + os.path.join(os.path.dirname(__file__),
+                                                                        "session-bus.conf"),
+                            "--nofork", "--print-address=1"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                           text=True)
     address = bus.stdout.readline().strip()
     environment = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address)
     for name in ("LC_ALL", "LC_MESSAGES", "LANG"):

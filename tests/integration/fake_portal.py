@@ -1,79 +1,140 @@
 #!/usr/bin/python3
-"""A stand-in for the desktop's file-chooser portal on the test's own session bus.
+"""The tests' stand-in for the desktop's file chooser portal, on a private session bus.
 
-DPF's file browser asks org.freedesktop.portal.Desktop for its save and open
-dialogs when a portal owns that name. This one answers every SaveFile and
-OpenFile with the path the test last wrote into ANSWER_FILE (an empty file
-answers as a cancelled dialog) and appends "method<TAB>title" of each request
-to LOG_FILE. It writes READY_FILE once it owns the name.
+It owns org.freedesktop.portal.Desktop and serves OpenFile and SaveFile of
+org.freedesktop.portal.FileChooser as the real portal does: the call returns
+the Request object's path (formed from the caller's bus name and its
+handle_token), and a moment later, as a user would answer, the Request's
+Response signal goes to the caller with the chosen file as a URI written by
+GLib's own filename_to_uri. Close on the Request ends it without an answer.
+
+Each request takes the first line of ANSWER_FILE, which it removes unless it
+is the last one (so one line answers every later request):
+    a path       the user chose this file
+    uri URI      the portal answers with this URI as it is
+    hold         the dialog stays open until the Request is closed
+    an empty line, or no line at all, is a cancelled dialog.
+
+Each request appends "METHOD<TAB>TITLE<TAB>JSON" to LOG_FILE, the JSON holding
+the parent window and every option (current_folder as text, filters as
+lists); a closed request appends "Close<TAB>HANDLE". READY_FILE is written
+once the bus name is owned.
 
     fake_portal.py ANSWER_FILE LOG_FILE READY_FILE
 """
+import json
 import sys
 
-import dbus
-import dbus.lowlevel
-import dbus.mainloop.glib
-import dbus.service
-from gi.repository import GLib
+import gi
 
-INTERFACE = "org.freedesktop.portal.FileChooser"
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
 
-
-class FileChooser(dbus.service.Object):
-    def __init__(self, bus, answer_file, log_file):
-        super().__init__(bus, "/org/freedesktop/portal/desktop")
-        self.bus = bus
-        self.answer_file = answer_file
-        self.log_file = log_file
-        self.requests = 0
-
-    @dbus.service.method(INTERFACE, in_signature="ssa{sv}", out_signature="o", sender_keyword="sender")
-    def SaveFile(self, parent, title, options, sender=None):
-        return self.answer("SaveFile", title, sender)
-
-    @dbus.service.method(INTERFACE, in_signature="ssa{sv}", out_signature="o", sender_keyword="sender")
-    def OpenFile(self, parent, title, options, sender=None):
-        return self.answer("OpenFile", title, sender)
-
-    def answer(self, method, title, sender):
-        self.requests += 1
-        handle = "/org/freedesktop/portal/desktop/request/korvane/%d" % self.requests
-        with open(self.log_file, "a", encoding="utf-8") as log:
-            log.write("%s\t%s\n" % (method, title))
-        with open(self.answer_file, encoding="utf-8") as answer:
-            path = answer.read().strip()
-        # A person takes a while to choose. DPF's dialog reads the answer only
-        # when it arrives after the reply to this call: one that comes in the
-        # same read is dispatched to no handler and lost.
-        GLib.timeout_add(1000, self.respond, handle, sender, path)
-        return dbus.ObjectPath(handle)
-
-    def respond(self, handle, sender, path):
-        # The portal's answer is a signal on the request object, sent to the
-        # caller alone.
-        message = dbus.lowlevel.SignalMessage(handle, "org.freedesktop.portal.Request", "Response")
-        message.set_destination(sender)
-        if path:
-            uris = dbus.Array(["file://" + path], signature="s")
-            message.append(dbus.UInt32(0), dbus.Dictionary({"uris": uris}, signature="sv"))
-        else:
-            message.append(dbus.UInt32(1), dbus.Dictionary({}, signature="sv"))
-        self.bus.send_message(message)
-        return False
+INTERFACES = """
+<node>
+  <interface name="org.freedesktop.portal.FileChooser">
+    <method name="OpenFile">
+      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="a{sv}" direction="in"/>
+      <arg type="o" direction="out"/>
+    </method>
+    <method name="SaveFile">
+      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="a{sv}" direction="in"/>
+      <arg type="o" direction="out"/>
+    </method>
+  </interface>
+  <interface name="org.freedesktop.portal.Request">
+    <method name="Close"/>
+  </interface>
+</node>
+"""
+NODE = Gio.DBusNodeInfo.new_for_xml(INTERFACES)
+ANSWER_FILE, LOG_FILE, READY_FILE = sys.argv[1:4]
+# Open requests: handle -> (registration id, timeout id).
+open_requests = {}
 
 
-def main():
-    answer_file, log_file, ready_file = sys.argv[1:4]
-    dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
-    bus = dbus.SessionBus()
-    name = dbus.service.BusName("org.freedesktop.portal.Desktop", bus)
-    chooser = FileChooser(bus, answer_file, log_file)
-    with open(ready_file, "w", encoding="utf-8") as ready:
+def log(*fields):
+    with open(LOG_FILE, "a", encoding="utf-8") as file:
+        file.write("\t".join(fields) + "\n")
+
+
+def next_answer():
+    try:
+        with open(ANSWER_FILE, encoding="utf-8") as file:
+            lines = file.read().split("\n")
+    except FileNotFoundError:
+        return ""
+    if lines and lines[-1] == "":
+        lines.pop()
+    if not lines:
+        return ""
+    if len(lines) > 1:
+        with open(ANSWER_FILE, "w", encoding="utf-8") as file:
+            file.write("\n".join(lines[1:]) + "\n")
+    return lines[0]
+
+
+def readable(options):
+    shown = {}
+    for key, value in options.items():
+        if key == "current_folder":
+            value = bytes(value).rstrip(b"\0").decode("utf-8", "surrogateescape")
+        shown[key] = value
+    return shown
+
+
+def finish(handle):
+    registration, timeout = open_requests.pop(handle)
+    connection.unregister_object(registration)
+    if timeout:
+        GLib.source_remove(timeout)
+
+
+def respond(sender, handle, answer):
+    open_requests[handle] = (open_requests[handle][0], 0)
+    finish(handle)
+    if not answer:
+        response, results = 1, {}
+    else:
+        uri = answer[4:] if answer.startswith("uri ") else GLib.filename_to_uri(answer, None)
+        response, results = 0, {"uris": GLib.Variant("as", [uri])}
+    connection.emit_signal(sender, handle, "org.freedesktop.portal.Request", "Response",
+                           GLib.Variant("(ua{sv})", (response, results)))
+    return False
+
+
+def on_request_call(connection, sender, path, interface, method, parameters, invocation):
+    log("Close", path)
+    if path in open_requests:
+        finish(path)
+    invocation.return_value(None)
+
+
+def on_chooser_call(connection, sender, path, interface, method, parameters, invocation):
+    parent, title, options = parameters.unpack()
+    log(method, title, json.dumps(dict(readable(options), parent_window=parent), ensure_ascii=False,
+                                   sort_keys=True))
+    token = options.get("handle_token", "t%d" % len(open_requests))
+    handle = "/org/freedesktop/portal/desktop/request/%s/%s" % (sender[1:].replace(".", "_"), token)
+    registration = connection.register_object(handle, NODE.interfaces[1], on_request_call, None, None)
+    answer = next_answer()
+    timeout = 0 if answer == "hold" else GLib.timeout_add(300, respond, sender, handle, answer)
+    open_requests[handle] = (registration, timeout)
+    invocation.return_value(GLib.Variant("(o)", (handle,)))
+
+
+def on_bus(bus, name):
+    global connection
+    connection = bus
+    bus.register_object("/org/freedesktop/portal/desktop", NODE.interfaces[0], on_chooser_call, None, None)
+
+
+def on_name(bus, name):
+    with open(READY_FILE, "w", encoding="utf-8") as ready:
         ready.write("ready\n")
-    GLib.MainLoop().run()
-    del name, chooser
 
 
-if __name__ == "__main__":
-    main()
+connection = None
+Gio.bus_own_name(Gio.BusType.SESSION, "org.freedesktop.portal.Desktop", Gio.BusNameOwnerFlags.NONE,
+                 on_bus, on_name, lambda *args: sys.exit("the portal name is taken"))
+GLib.MainLoop().run()

@@ -97,8 +97,11 @@ class SampleWriter {
 public:
     explicit SampleWriter(std::string directory) : directory_(std::move(directory)) {}
 
+    // The manifest describes `shown`, the record as a reader should find it,
+    // when the file's texts are not the ones it can show.
     void Write(const std::string& name, const std::string& kind, const std::string& language,
-               const ReportData& report, const std::function<std::string(const ReportData&)>& writer)
+               const ReportData& report, const std::function<std::string(const ReportData&)>& writer,
+               const ReportData* shown = nullptr)
     {
         std::ofstream file(directory_ + "/" + name, std::ios::binary);
         const std::string bytes = writer(report);
@@ -106,7 +109,8 @@ public:
         if (!file)
             throw std::runtime_error("cannot write " + name);
         entries_.push_back("{\"file\":" + Json(name) + ",\"kind\":" + Json(kind) + ",\"language\":" +
-                           Json(language) + ",\"labels\":" + Labels() + ",\"report\":" + Json(report) + "}");
+                           Json(language) + ",\"labels\":" + Labels() + ",\"report\":" +
+                           Json(shown != nullptr ? *shown : report) + "}");
     }
 
     void Finish()
@@ -150,6 +154,22 @@ ReportData Awkward(bool decimalComma)
     return report;
 }
 
+// Texts that are no valid XML as they stand: a project name from a legacy
+// window title (Latin-1), a cut UTF-8 sequence, U+FFFF and control bytes; the
+// rows after them must all reach the reader. `shown` gives the texts as the
+// reader sees them.
+ReportData Hostile(bool shown)
+{
+    const std::string replacement = "\xEF\xBF\xBD";
+    ReportData report = Sample(6, true, false, false, false);
+    report.projectName = shown ? "Caf" + replacement + " M" + replacement + "ller" : "Caf\xE9 M\xFCller";
+    report.rows[0].comment = shown ? "cut " + replacement : "cut \xE2\x82";
+    report.rows[1].comment = shown ? "no  character" : "no \xEF\xBF\xBF character";
+    report.rows[2].person = shown ? "Bea" : "Be\x01" "a\x1B";
+    report.rows[3].comment = shown ? "bell" : "be\x07ll\x0B";
+    return report;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -170,6 +190,8 @@ int main(int argc, char** argv)
     out.Write("book_sample.xlsx", "xlsx", "en", Sample(25, true, false, false, true), WriteXlsxWorkbook);
     out.Write("book_empty.xlsx", "xlsx", "en", ReportData{}, WriteXlsxWorkbook);
     out.Write("book_awkward.xlsx", "xlsx", "en", Awkward(false), WriteXlsxWorkbook);
+    const ReportData hostileShown = Hostile(true);
+    out.Write("book_hostile.xlsx", "xlsx", "en", Hostile(false), WriteXlsxWorkbook, &hostileShown);
 
     struct PdfCase {
         const char* name;

@@ -116,7 +116,7 @@ std::vector<WorkLogEntry> Entries(TimerCore& core)
 void ToggleDeleted(TimerCore& core, const std::string& id)
 {
     const double now = core.clock.SystemSeconds();
-    std::lock_guard<std::mutex> lock(core.mutex);
+    std::lock_guard lock(core.mutex);
     for (WorkLogEntry& entry : core.workLog.entries) {
         if (entry.id == id) {
             entry.deleted = !entry.deleted;
@@ -198,7 +198,7 @@ int Member(const fs::path& folder, int number)
     for (int i = 0; i < 2; ++i) {
         std::string log;
         {
-            std::lock_guard<std::mutex> lock(cores[i]->mutex);
+            std::lock_guard<std::mutex> lock(cores[i]->mutex.ForReading());
             log = WriteWorkLog(cores[i]->workLog);
         }
         std::ofstream(folder / ("log-" + std::to_string(number) + "-" + std::to_string(i))) << log;

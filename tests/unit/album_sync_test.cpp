@@ -66,7 +66,7 @@ std::string LinkStatus(TimerCore& core)
 
 std::string StatusMessage(TimerCore& core)
 {
-    std::lock_guard<std::mutex> lock(core.mutex);
+    std::lock_guard lock(core.mutex);
     return core.statusMessage != nullptr ? core.statusMessage : "";
 }
 
@@ -86,14 +86,14 @@ struct Song {
     }
     void Log(double seconds)
     {
-        std::lock_guard<std::mutex> lock(core.mutex);
+        std::lock_guard lock(core.mutex);
         core.workLog.AddWorkedTime(core.userName, seconds, clock.system);
         core.workLog.currentEntryId.clear();
     }
     void Advance(double seconds) { clock.Advance(seconds); }
     std::string LogText()
     {
-        std::lock_guard<std::mutex> lock(core.mutex);
+        std::lock_guard lock(core.mutex);
         return WriteWorkLog(core.workLog);
     }
     FakeClock clock;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "core/format.h"
 #include "reports/album_csv.h"
 #include "reports/album_sheet.h"
 #include "reports/xlsx_reader.h"
@@ -125,10 +128,10 @@ TEST_F(AlbumWorkbookTest, TextThatIsNotUtf8StillGivesAReadableTable)
     std::vector<AlbumSong> songs;
     ASSERT_EQ(ReadAlbumWorkbook(WriteAlbumWorkbook(table), songs), AlbumWorkbookRead::Album);
     ASSERT_EQ(songs.size(), table.songs.size());
-    // One replacement character per byte that is not part of a character.
+    // One replacement character per ill-formed part; U+FFFE, which XML
+    // forbids, is left out.
     const std::string replaced = "\xEF\xBF\xBD";
-    EXPECT_EQ(songs[0].title, "Caf" + replaced + " " + replaced + replaced + replaced + " " + replaced + replaced +
-                                  replaced + " ok \xF0\x9F\x8E\xB5");
+    EXPECT_EQ(songs[0].title, "Caf" + replaced + " " + replaced + replaced + replaced + "  ok \xF0\x9F\x8E\xB5");
     EXPECT_NE(songs[1].log.find("Us\xEF\xBF\xBD\xEF\xBF\xBDr"), std::string::npos);
 }
 
@@ -281,7 +284,7 @@ TEST_F(AlbumWorkbookTest, SheetsShowDurationsAsElapsedTime)
     EXPECT_NE(Member(workbook, "xl/styles.xml").find("formatCode=\"[hh]:mm:ss\""), std::string::npos);
     const std::string summary = Member(workbook, "xl/worksheets/sheet1.xml");
     // 37321 s as a fraction of a day, bold duration style.
-    EXPECT_NE(summary.find("<c r=\"B9\" s=\"3\"><v>0.431956</v></c>"), std::string::npos);
+    EXPECT_NE(summary.find("<c r=\"B9\" s=\"3\"><v>0.4319560185185185</v></c>"), std::string::npos);
     EXPECT_NE(Member(workbook, "xl/workbook.xml").find("<sheet name=\"korvane\" sheetId=\"3\" state=\"hidden\""),
               std::string::npos);
 
@@ -291,6 +294,44 @@ TEST_F(AlbumWorkbookTest, SheetsShowDurationsAsElapsedTime)
     for (std::size_t at = log.find("<row "); at != std::string::npos; at = log.find("<row ", at + 1))
         ++rows;
     EXPECT_EQ(rows, 1u + 3u + 2u + 560u);
+}
+
+// Six decimals of a day are 86 ms: an hour would read back as 3600.029 s and
+// a column of them would sum to whole seconds off.
+TEST_F(AlbumWorkbookTest, DurationsReadBackAsExactlyTheirWholeSeconds)
+{
+    struct Case {
+        double seconds;
+        const char* value;  // the shortest text of seconds / 86400
+    } cases[] = {
+        {1, "1.1574074074074073e-05"}, {59, "0.0006828703703703704"}, {3600, "0.041666666666666664"},
+        {86399, "0.999988425925926"},  {86401, "1.000011574074074"},   {123456789, "1428.8980208333332"},
+    };
+    for (const Case& c : cases) {
+        AlbumTable table{"A", 1767312000.0, 1, {{"00000000000000c1", "Song", 1767300000, c.seconds, 0, ""}}};
+        const std::string summary = Member(WriteAlbumWorkbook(table), "xl/worksheets/sheet1.xml");
+        const std::string cell = "<c r=\"B5\" s=\"2\"><v>";
+        const std::size_t at = summary.find(cell);
+        ASSERT_NE(at, std::string::npos) << c.seconds;
+        const std::string value = summary.substr(at + cell.size(), summary.find('<', at + cell.size()) - at - cell.size());
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(std::strtod(value.c_str(), nullptr), c.seconds / 86400) << value;
+    }
+}
+
+// A song row of a shared table may claim any time; it shows clamped as every
+// other duration does, and so does the total of such songs.
+TEST_F(AlbumWorkbookTest, HugeTimesAreClampedLikeEveryOtherDuration)
+{
+    AlbumTable table{"A", 1767312000.0, 1, {}};
+    table.songs.push_back({"00000000000000d1", "One", 1767300000, 1e300, 0, ""});
+    table.songs.push_back({"00000000000000d2", "Two", 1767300000, 0, 0,
+                           "KORVANE-LOG\t1\nE\tx\tAnn\t-1e300\t1e300\t0\t0\t\n"});
+    const std::string csv = WriteAlbumCsv(AlbumSummaryRows(table), false);
+    const std::string clamped = FormatDuration(std::numeric_limits<double>::infinity());
+    EXPECT_NE(csv.find("\r\nOne," + clamped + ","), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\nTwo," + clamped + ","), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\nTotal," + clamped + "\r\n"), std::string::npos) << csv;
 }
 
 TEST_F(AlbumWorkbookTest, CsvHasTheSummaryRowsByTheWorkLogCsvRules)

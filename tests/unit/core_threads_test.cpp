@@ -31,7 +31,7 @@ TEST(CoreThreadsTest, TickEditorAndStateCallsShareTheCore)
     core.SetSetting(Running, 1);
     SetActive(core, true);
     {
-        std::lock_guard<std::mutex> lock(core.mutex);
+        std::lock_guard lock(core.mutex);
         core.teamPath = "/share/Team.korvane";
     }
     ReadStateText(core, "KORVANE-STATE=1\nalbum=ALBUMLINK 1\\n/a/Album.xlsx\\n\\nSong\\nKORVANE-ALBUM 1\\n"
@@ -103,7 +103,7 @@ TEST(CoreThreadsTest, SyncThreadsGoOnAfterAPassThatThrows)
 
         clock.failing = testing::FailingClock::System;
         {
-            std::lock_guard<std::mutex> lock(core.mutex);
+            std::lock_guard lock(core.mutex);
             core.teamStatus.clear();
             core.changed = true;
         }
@@ -119,7 +119,7 @@ TEST(CoreThreadsTest, SyncThreadsGoOnAfterAPassThatThrows)
             return done();
         };
         EXPECT_TRUE(waitFor([&] {
-            std::lock_guard<std::mutex> lock(core.mutex);
+            std::lock_guard<std::mutex> lock(core.mutex.ForReading());
             return core.teamStatus.rfind("Synced ", 0) == 0;
         }));
         EXPECT_TRUE(waitFor([&] {

@@ -40,7 +40,7 @@ protected:
 
     void SetProject(const std::string& name)
     {
-        std::lock_guard<std::mutex> lock(core_.mutex);
+        std::lock_guard lock(core_.mutex);
         core_.projectName = name;
     }
 

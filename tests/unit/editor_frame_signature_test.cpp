@@ -173,6 +173,103 @@ TEST(DisplaySignature, FollowsWhatTheViewShows)
     }
 }
 
+std::uint64_t SignedLayer(const DisplayData& data)
+{
+    FrameSignature signature;
+    SignDisplayLayer(signature, data);
+    return signature.Value();
+}
+
+// The cached layer is drawn again only when one of its texts changes, never
+// because the clock moved.
+TEST(DisplayLayerSignature, StaysWhileTheClockRunsUntilItsLabelChanges)
+{
+    LanguageScope english(korvane::testing::English);
+    DisplayData earnings = Counting(0);
+    earnings.showEarnings = true;
+    earnings.rate = 1000;
+    earnings.moneyBudget = 1114.3;
+    earnings.budgetSeconds = 4011.48;
+    DisplayData timeBudget = Counting(0);
+    timeBudget.budgetSeconds = 4003.6;
+    DisplayData countdown = timeBudget;
+    countdown.countdown = true;
+    DisplayData compact = countdown;
+    compact.compactView = true;
+    DisplayData hundredHours = Counting(0);
+
+    struct Case {
+        const char* name;
+        DisplayData data;
+        double from;
+        // The label over the clock turns, or the clock outgrows its panel.
+        int layerChanges;
+    };
+    const Case cases[] = {
+        {"project clock, TODAY and SESSION", Counting(0), 4000, 0},
+        {"earnings and money budget running out", earnings, 4000, 0},
+        {"time budget into its last tenth and beyond", timeBudget, 4000, 0},
+        {"countdown through zero into over budget", countdown, 4000, 1},
+        {"compact countdown", compact, 4000, 0},
+        {"clock reaching 100 hours", hundredHours, 359995, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayData data = c.data;
+        SetProjectSeconds(data, c.from);
+        std::uint64_t last = SignedLayer(data);
+        int changes = 0;
+        for (int step = 1; step <= 2000; ++step) {
+            SetProjectSeconds(data, c.from + step * 0.005);
+            const std::uint64_t signature = SignedLayer(data);
+            changes += signature != last ? 1 : 0;
+            last = signature;
+        }
+        EXPECT_EQ(changes, c.layerChanges);
+    }
+}
+
+TEST(DisplayLayerSignature, FollowsTheTextsOfTheLayer)
+{
+    struct Case {
+        const char* name;
+        void (*change)(DisplayData&);
+        bool fullView;
+        bool overlayOpen;
+        bool earningsShown = false;
+    };
+    const Case cases[] = {
+        {"running", [](DisplayData& d) { d.running = false; }, true, true},
+        {"status", [](DisplayData& d) { d.statusMode = 3; }, true, true},
+        {"toggle hovered", [](DisplayData& d) { d.compactToggleHovered = true; }, true, true},
+        {"mode", [](DisplayData& d) { d.manualMode = false; }, true, true},
+        {"team", [](DisplayData& d) { d.teamLinked = true; }, true, true},
+        {"project name", [](DisplayData& d) { d.projectName = "Other Mix"; }, true, false},
+        {"name from the DAW", [](DisplayData& d) { d.nameFromDaw = true; }, true, false},
+        {"earnings box", [](DisplayData& d) { d.showEarnings = true; }, true, false},
+        {"rate line", [](DisplayData& d) { d.rate = 80; }, true, false, true},
+        {"the earnings by a cent", [](DisplayData& d) { d.projectSeconds += 36; }, false, false, true},
+        {"a second of TODAY", [](DisplayData& d) { d.todaySeconds += 1; }, false, false},
+        {"a time budget", [](DisplayData& d) { d.budgetSeconds = 7200; }, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [compactView, overlayOpen, changes] :
+             {std::tuple{false, false, c.fullView}, std::tuple{true, false, false},
+              std::tuple{false, true, c.overlayOpen}}) {
+            DisplayData data = Counting(4000.25);
+            data.compactView = compactView;
+            data.overlayOpen = overlayOpen;
+            data.showEarnings = c.earningsShown;
+            data.rate = 1;
+            DisplayData changed = data;
+            c.change(changed);
+            EXPECT_EQ(SignedLayer(changed) != SignedLayer(data), changes)
+                << (compactView ? "compact view" : overlayOpen ? "overlay open" : "full view");
+        }
+    }
+}
+
 OverlaySnapshot WorkLog(int entries)
 {
     OverlaySnapshot snapshot;

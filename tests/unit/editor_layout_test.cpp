@@ -133,12 +133,32 @@ TEST(EditorCanvas, ScaleIsHeldAtOneTenth)
 TEST(EditorCanvas, ViewSwitchKeepsTheZoom)
 {
     // Full view at zoom 1.25 with scale factor 2: 2100 px wide.
-    const PixelSize compact = WindowSizeAfterViewSwitch(2100, false, true, 2);
+    const PixelSize compact = WindowSizeAfterViewSwitch(2100, false, true);
     EXPECT_EQ(compact.width, 825u);
     EXPECT_EQ(compact.height, 240u);
-    const PixelSize back = WindowSizeAfterViewSwitch(compact.width, true, false, 2);
+    const PixelSize back = WindowSizeAfterViewSwitch(compact.width, true, false);
     EXPECT_EQ(back.width, 2100u);
     EXPECT_EQ(back.height, 1170u);
+}
+
+TEST(EditorCanvas, ViewSwitchRoundsExactHalvesUp)
+{
+    // Zoom 1.1 at scale factors 1.5 and 2.5: the compact width is 544.5 and
+    // 907.5 exactly, the way back from them 1387.27 and 2311.27.
+    struct Case {
+        double width;
+        bool fromCompact;
+        PixelSize expected;
+    };
+    const Case cases[] = {{1386, false, {545, 158}},
+                          {2310, false, {908, 264}},
+                          {545, true, {1387, 773}},
+                          {908, true, {2311, 1288}}};
+    for (const auto& c : cases) {
+        const PixelSize size = WindowSizeAfterViewSwitch(c.width, c.fromCompact, !c.fromCompact);
+        EXPECT_EQ(size.width, c.expected.width) << c.width;
+        EXPECT_EQ(size.height, c.expected.height) << c.width;
+    }
 }
 
 }  // namespace

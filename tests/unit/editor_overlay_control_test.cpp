@@ -20,6 +20,7 @@ public:
     void FillSnapshot(OverlaySnapshot& snapshot) override
     {
         filledWithShowDeleted = snapshot.showDeleted;
+        ++fills;
         const OverlaySnapshot panel = snapshot;
         snapshot = model;
         // The fill leaves the panel's own fields alone.
@@ -66,6 +67,7 @@ public:
     OverlaySnapshot model;
     std::vector<std::string> calls;
     bool filledWithShowDeleted = false;
+    int fills = 0;
 };
 
 struct OpenedField {
@@ -126,6 +128,35 @@ protected:
     RecordingHost host;
     TestOverlay overlay{host};
 };
+
+// The idle check asks for the digest ten times a second; a 10,000-entry log
+// must not be copied for each.
+TEST_F(OverlayControlTest, DigestTakesARecordOnlyWhenTheModelOrThePanelChanged)
+{
+    SetEntries(20);
+    overlay.UiState().tab = 1;
+    const std::uint64_t first = overlay.FrameDigest(7);
+    overlay.FrameDigest(7);
+    const int settled = host.fills;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(overlay.FrameDigest(7), first);
+    EXPECT_EQ(host.fills, settled);
+
+    host.model.entries[0].note = "Vocals";
+    EXPECT_EQ(overlay.FrameDigest(7), first) << "the model's revision says nothing changed";
+    EXPECT_NE(overlay.FrameDigest(8), first);
+    EXPECT_EQ(host.fills, settled + 1);
+
+    const std::uint64_t onPage = overlay.FrameDigest(8);
+    overlay.UiState().scrollRow = 5;
+    EXPECT_NE(overlay.FrameDigest(8), onPage);
+    overlay.PrepareFrame();
+    overlay.hovered = true;
+    overlay.Hover(600, 200);
+    const std::uint64_t hovering = overlay.FrameDigest(8);
+    overlay.Hover(600, 230);
+    EXPECT_NE(overlay.FrameDigest(8), hovering);
+}
 
 TEST_F(OverlayControlTest, DrawClampsTheWorkLogScrollToTheEntries)
 {

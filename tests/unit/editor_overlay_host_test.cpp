@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "core/album_link.h"
@@ -45,9 +46,11 @@ public:
     void Repaint() override { ++repaints; }
 
     std::vector<FileRequest> requests;
+    std::vector<FileRequest> fallbackRequests;
     std::vector<std::string> clipboard;
     std::vector<std::string> opened;
     bool dialogOpens = true;
+    bool fallbackOpens = true;
     bool clipboardWorks = true;
     int layouts = 0;
     int repaints = 0;
@@ -57,6 +60,11 @@ protected:
     {
         requests.push_back(request);
         return dialogOpens;
+    }
+    bool OpenFallbackBrowser(const FileRequest& request) override
+    {
+        fallbackRequests.push_back(request);
+        return fallbackOpens;
     }
     bool CopyToClipboard(const std::string& text) override
     {
@@ -367,15 +375,147 @@ TEST_F(OverlayHostTest, EveryFileRequestCarriesItsDialogAndAction)
     EXPECT_EQ(editor.requests.size(), before);
 }
 
-TEST_F(OverlayHostTest, DialogThatCannotOpenLeavesNothingPendingAndAnExportSaysSo)
+// Each press with the message its action gives for a file it cannot use.
+struct PressCase {
+    void (EditorOverlayHost::*press)();
+    bool save;
+    const char* failure;
+};
+
+const PressCase kPresses[] = {
+    {&EditorOverlayHost::CreateTeamPressed, true, "COULD NOT CREATE THE FILE"},
+    {&EditorOverlayHost::JoinTeamPressed, false, "THIS IS NOT A KORVANE TEAM FILE"},
+    {&EditorOverlayHost::NewAlbumPressed, true, "COULD NOT CREATE THE FILE"},
+    {&EditorOverlayHost::ChooseAlbumPressed, false, "ALBUM NOT FOUND"},
+    {&EditorOverlayHost::AlbumCsvPressed, true, "EXPORT FAILED"},
+    {&EditorOverlayHost::ChooseLogoPressed, false, "COULD NOT READ THIS IMAGE (PNG OR JPG PLEASE)"},
+};
+
+void PressExport(EditorOverlayHost& editor)
 {
+    editor.ExportOrCopy(1, false);
+}
+
+// Without a file chooser portal a save fails at once with its message, and
+// an open falls back to the framework's dialog; the portal may be missing
+// when asked (no bus) or answer so later (no owner of its name).
+TEST_F(OverlayHostTest, WithoutAPortalSavesFailAndOpensFallBack)
+{
+    core.albumLink.albumPath = Path("album.xlsx");
+    for (const bool answeredLater : {false, true}) {
+        editor.dialogOpens = answeredLater;
+        for (const PressCase& c : kPresses) {
+            core.ClearStatus();
+            editor.fallbackRequests.clear();
+            (editor.*c.press)();
+            if (answeredLater)
+                editor.FileChooserAnswered({FileAnswerKind::NoDialog, {}});
+            if (c.save) {
+                EXPECT_EQ(Status(), c.failure) << editor.requests.back().title;
+                EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
+                EXPECT_TRUE(editor.fallbackRequests.empty());
+            } else {
+                EXPECT_EQ(Status(), "") << editor.requests.back().title;
+                ASSERT_EQ(editor.fallbackRequests.size(), 1u);
+                EXPECT_EQ(editor.fallbackRequests[0].title, editor.requests.back().title);
+                EXPECT_NE(editor.pendingFileAction, PendingFileAction::Nothing);
+            }
+        }
+        core.ClearStatus();
+        PressExport(editor);
+        if (answeredLater)
+            editor.FileChooserAnswered({FileAnswerKind::NoDialog, {}});
+        EXPECT_EQ(Status(), "EXPORT FAILED");
+        EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
+    }
+
+    // The fallback answers like the portal; one that cannot open either
+    // leaves nothing pending.
     editor.dialogOpens = false;
     editor.JoinTeamPressed();
+    editor.FileSelected(Path("missing.korvane").c_str());
+    EXPECT_EQ(Status(), "THIS IS NOT A KORVANE TEAM FILE");
+    core.ClearStatus();
+    editor.fallbackOpens = false;
+    editor.ChooseLogoPressed();
     EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
     EXPECT_EQ(Status(), "");
-    editor.ExportOrCopy(0, false);
-    EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
+}
+
+// An answer that names no local file (another scheme, another host, a NUL)
+// ends the request with its failure message and touches no file.
+TEST_F(OverlayHostTest, RefusedAnswerShowsTheRequestsFailureMessage)
+{
+    core.albumLink.albumPath = Path("album.xlsx");
+    for (const PressCase& c : kPresses) {
+        core.ClearStatus();
+        (editor.*c.press)();
+        const int layouts = editor.layouts;
+        editor.FileChooserAnswered({FileAnswerKind::Refused, {}});
+        EXPECT_EQ(Status(), c.failure) << editor.requests.back().title;
+        EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
+        EXPECT_EQ(editor.layouts, layouts + 1);
+    }
+    PressExport(editor);
+    editor.FileChooserAnswered({FileAnswerKind::Refused, {}});
     EXPECT_EQ(Status(), "EXPORT FAILED");
+    EXPECT_TRUE(fs::is_empty(folder));
+
+    // Chosen and cancelled answers go the file browser's way.
+    core.ClearStatus();
+    PressExport(editor);
+    editor.FileChooserAnswered({FileAnswerKind::Cancelled, {}});
+    EXPECT_EQ(Status(), "");
+    EXPECT_TRUE(fs::is_empty(folder));
+    PressExport(editor);
+    editor.FileChooserAnswered({FileAnswerKind::Chosen, Path("J\xc3\xbcrgen")});
+    EXPECT_EQ(Status(), "EXPORTED");
+    EXPECT_TRUE(fs::exists(folder / "J\xc3\xbcrgen.csv"));
+}
+
+// Team and album dialogs start in the folder of the file linked now; every
+// dialog lists its own file type, in either letter case.
+TEST_F(OverlayHostTest, DialogsStartInTheLinkedFilesFolderAndFilterTheirType)
+{
+    core.teamPath = "/shared/band/Band.korvane";
+    core.albumLink.albumPath = "/shared/albums/Night Drive.xlsx";
+    struct Case {
+        void (EditorOverlayHost::*press)();
+        const char* folder;
+        const char* filterName;
+        std::vector<std::string> patterns;
+    };
+    const Case cases[] = {
+        {&EditorOverlayHost::CreateTeamPressed, "/shared/band", "*.korvane", {"*.korvane", "*.KORVANE"}},
+        {&EditorOverlayHost::JoinTeamPressed, "/shared/band", "*.korvane", {"*.korvane", "*.KORVANE"}},
+        {&EditorOverlayHost::NewAlbumPressed, "/shared/albums", "*.xlsx", {"*.xlsx", "*.XLSX"}},
+        {&EditorOverlayHost::ChooseAlbumPressed, "/shared/albums", "*.xlsx", {"*.xlsx", "*.XLSX"}},
+        {&EditorOverlayHost::AlbumCsvPressed, "/shared/albums", "*.csv", {"*.csv", "*.CSV"}},
+        {&EditorOverlayHost::ChooseLogoPressed, "", "*.png, *.jpg, *.jpeg",
+         {"*.png", "*.PNG", "*.jpg", "*.JPG", "*.jpeg", "*.JPEG"}},
+    };
+    for (const Case& c : cases) {
+        (editor.*c.press)();
+        const FileRequest& request = editor.requests.back();
+        EXPECT_EQ(request.folder, c.folder) << request.title;
+        EXPECT_EQ(request.filterName, c.filterName) << request.title;
+        EXPECT_EQ(request.filterPatterns, c.patterns) << request.title;
+    }
+    const std::pair<int, const char*> exports[] = {{0, "*.pdf"}, {1, "*.csv"}, {3, "*.xlsx"}};
+    for (const auto& [format, pattern] : exports) {
+        editor.ExportOrCopy(format, false);
+        EXPECT_EQ(editor.requests.back().folder, "");
+        EXPECT_EQ(editor.requests.back().filterName, pattern);
+    }
+
+    // Nothing linked: the chooser picks the folder; a file in the root has
+    // no folder to name either.
+    core.teamPath.clear();
+    core.albumLink.albumPath = "/Night Drive.xlsx";
+    editor.JoinTeamPressed();
+    EXPECT_EQ(editor.requests.back().folder, "");
+    editor.ChooseAlbumPressed();
+    EXPECT_EQ(editor.requests.back().folder, "");
 }
 
 TEST_F(OverlayHostTest, FailedExportKeepsWhatWasThere)

@@ -73,18 +73,20 @@ TEST(InlineTextFieldKeys, EnterAndEscapeEndTheEdit)
     EXPECT_EQ(TextFieldKeyPress(field, '\t', 0, nullptr), TextFieldKeyResult::Unchanged);
 }
 
-TEST(InlineTextFieldKeys, PasteDropsTabsAndLineBreaks)
+TEST(InlineTextFieldKeys, PasteDropsTabsLineBreaksAndNulBytes)
 {
+    using namespace std::string_literals;
     struct Case {
         const char* name;
         bool selectAll;
-        const char* clipboard;
+        std::string clipboard;
         const char* text;
         std::size_t caret;
     };
     const Case cases[] = {
         {"replaces the selection", true, "a\tb\nc", "abc", 3},
         {"inserts at the caret", false, "X\r\n", "abXcd", 3},
+        {"NUL bytes go too", false, "\0X\0Y\0"s, "abXYcd", 4},
         {"empty clipboard still clears a selection", true, "", "", 0},
         {"empty clipboard inserts nothing", false, "", "abcd", 2},
     };
@@ -96,7 +98,7 @@ TEST(InlineTextFieldKeys, PasteDropsTabsAndLineBreaks)
         int reads = 0;
         const auto clipboard = [&] {
             ++reads;
-            return std::string(c.clipboard);
+            return c.clipboard;
         };
         EXPECT_EQ(TextFieldKeyPress(field, 'v', kInputControl, clipboard), TextFieldKeyResult::Edited);
         EXPECT_EQ(reads, 1);

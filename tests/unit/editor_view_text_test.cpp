@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "editor/logic/text_fit.h"
 #include "editor/logic/utf8.h"
 #include "editor/logic/view_text.h"
@@ -47,6 +49,29 @@ TEST(ProjectClockText, CountdownRoundsUpAndOverBudgetCountsOn)
         EXPECT_EQ(clock.text, c.text);
         EXPECT_EQ(clock.overBudget, c.over);
     }
+}
+
+// The ALBUM page's song and total times: a song row from a shared table may
+// claim any time, and it shows clamped as every other duration does.
+TEST(HoursAndMinutesText, RoundsToMinutesWithinTheDurationRange)
+{
+    struct Case {
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {0, "0:00"},
+        {-5, "0:00"},
+        {std::numeric_limits<double>::quiet_NaN(), "0:00"},
+        {29.9, "0:00"},
+        {30, "0:01"},
+        {3599, "1:00"},
+        {360000, "100:00"},
+        {9e18, "2500000000000000:00"},
+        {1e300, "2500000000000000:00"},
+        {std::numeric_limits<double>::infinity(), "2500000000000000:00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HoursAndMinutes(c.seconds), c.text) << c.seconds;
 }
 
 TEST(BudgetLineText, WordingToneAndBar)

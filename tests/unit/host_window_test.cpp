@@ -1,3 +1,4 @@
+#include "core/probe_connection.h"
 #include "core/project_name.h"
 #include "core/settings.h"
 #include "core/timer_core.h"
@@ -16,6 +17,12 @@
 
 namespace korvane {
 namespace {
+
+std::string HostTitle()
+{
+    ProbeConnection probe;
+    return FindHostWindowTitle(probe);
+}
 
 // Creates windows of this process on the X server of DISPLAY and checks which
 // title the host-window search picks. Skipped when no server answers.
@@ -122,7 +129,7 @@ TEST_F(HostWindowTest, NoOwnWindowGivesNoTitle)
 {
     Create({root_, 800, 600, Stranger(), "Someone else", nullptr, true});
     Sync();
-    EXPECT_EQ(FindHostWindowTitle(), "");
+    EXPECT_EQ(HostTitle(), "");
 }
 
 TEST_F(HostWindowTest, LargestViewableOwnWindowWins)
@@ -132,7 +139,7 @@ TEST_F(HostWindowTest, LargestViewableOwnWindowWins)
     Create({root_, 900, 900, Own(), "Unmapped", nullptr, false});
     Create({root_, 900, 900, Stranger(), "Foreign", nullptr, true});
     Sync();
-    EXPECT_EQ(FindHostWindowTitle(), "Large");
+    EXPECT_EQ(HostTitle(), "Large");
 }
 
 // The search as a child process of this one runs it, so that this process is
@@ -146,7 +153,7 @@ std::string TitleFoundByChild()
     const pid_t child = fork();
     if (child == 0) {
         close(pipeEnds[0]);
-        const std::string title = FindHostWindowTitle();
+        const std::string title = HostTitle();
         const ssize_t written = write(pipeEnds[1], title.data(), title.size());
         _exit(written == static_cast<ssize_t>(title.size()) ? 0 : 1);
     }
@@ -176,7 +183,7 @@ TEST_F(HostWindowTest, FirstOfEquallyLargeWindowsWins)
     Create({root_, 200, 200, Own(), "Second", nullptr, true});
     Create({root_, 100, 400, Own(), "Same area, later", nullptr, true});
     Sync();
-    EXPECT_EQ(FindHostWindowTitle(), "First");
+    EXPECT_EQ(HostTitle(), "First");
 }
 
 TEST_F(HostWindowTest, UntitledWindowIsPassedOverHoweverLarge)
@@ -185,18 +192,18 @@ TEST_F(HostWindowTest, UntitledWindowIsPassedOverHoweverLarge)
     Create({root_, 700, 700, Own(), nullptr, nullptr, true});
     Create({root_, 600, 600, Own(), "", "", true});
     Sync();
-    EXPECT_EQ(FindHostWindowTitle(), "Titled");
+    EXPECT_EQ(HostTitle(), "Titled");
 }
 
 TEST_F(HostWindowTest, Utf8TitleIsPreferredAndLegacyTitleIsTheFallback)
 {
     Create({root_, 100, 100, Own(), "Sm\xc3\xa5 \xe2\x80\x93 UTF-8", "Legacy small", true});
     Sync();
-    EXPECT_EQ(FindHostWindowTitle(), "Sm\xc3\xa5 \xe2\x80\x93 UTF-8");
+    EXPECT_EQ(HostTitle(), "Sm\xc3\xa5 \xe2\x80\x93 UTF-8");
     // Latin-1 bytes of WM_NAME are taken unchanged.
     Create({root_, 200, 200, Own(), nullptr, "Caf\xe9", true});
     Sync();
-    EXPECT_EQ(FindHostWindowTitle(), "Caf\xe9");
+    EXPECT_EQ(HostTitle(), "Caf\xe9");
 }
 
 TEST_F(HostWindowTest, WalkStopsTwoLevelsBelowTheRoot)
@@ -205,7 +212,7 @@ TEST_F(HostWindowTest, WalkStopsTwoLevelsBelowTheRoot)
     const xcb_window_t client = Create({frame, 50, 50, Own(), "Depth two", nullptr, true});
     Create({client, 400, 400, Own(), "Depth three", nullptr, true});
     Sync();
-    EXPECT_EQ(FindHostWindowTitle(), "Depth two");
+    EXPECT_EQ(HostTitle(), "Depth two");
 }
 
 // Ticks a live core every 100 ms from a thread of its own, as the plug-in's

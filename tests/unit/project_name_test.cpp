@@ -68,13 +68,22 @@ TEST(ProjectNameFromTitleTest, FollowsTheTitleRules)
         EXPECT_EQ(ProjectNameFromTitle(c.input), c.expected) << '"' << c.input << '"';
 }
 
+// A window property may hold NUL bytes; none may reach the project name.
+TEST(ProjectNameFromTitleTest, DropsNulBytes)
+{
+    using namespace std::string_literals;
+    EXPECT_EQ(ProjectNameFromTitle("My\0 Song\0 - Host"s), "My Song");
+    EXPECT_EQ(ProjectNameFromTitle("REA\0PER - Song"s), "Song");
+    EXPECT_EQ(ProjectNameFromTitle("\0 \0"s), "");
+}
+
 // The probe bookkeeping, seen through lastNameProbe: it moves to `now`
 // exactly when a probe of the host window runs.
 TEST(DetectProjectNameTest, ProbesEveryTwoSecondsOnlyWhileTheNameIsTheHosts)
 {
     TimerCore core(false);
     auto field = [&core](auto member) {
-        std::lock_guard<std::mutex> lock(core.mutex);
+        std::lock_guard lock(core.mutex);
         return core.*member;
     };
 

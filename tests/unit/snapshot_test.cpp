@@ -294,6 +294,24 @@ TEST(AlbumViewTest, SongSummaryCountsEntriesOfASecondOrMoreAndPositiveBase)
     EXPECT_EQ(summary.perUser["Bob"], 10);
 }
 
+// A start far from today still has its local date, so its day counts.
+TEST(AlbumViewTest, DaysCountForEveryStartThatHasALocalDate)
+{
+    struct Case {
+        double start;
+        int days;
+    } cases[] = {{1767225600, 2}, {2e12, 2}, {-2e12, 2}, {1e17, 0}};
+    for (const Case& c : cases) {
+        AlbumSong song;
+        song.log = "KORVANE-LOG\t1\n";
+        for (const double start : {c.start, c.start + 60, c.start + 86400}) {
+            song.log += "E\t" + std::to_string(start) + "\tAnn\t" + std::to_string(start) + "\t" +
+                        std::to_string(start + 10) + "\t0\t0\t\n";
+        }
+        EXPECT_EQ(SummariseSong(song).dayCount, c.days) << c.start;
+    }
+}
+
 TEST(AlbumViewTest, RowsInNaturalOrderWithTheOwnSongInPlace)
 {
     AlbumLink link;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "address_space_limit.h"
 #include "comma_locale.h"
 #include "core/instance_registry.h"
 #include "core/state_text.h"
@@ -140,6 +141,50 @@ TEST_F(StateTextTest, RoundTripRestoresTheWholeRecordWithTheTimerOff)
         expected.replace(expected.find("running=1"), 9, "running=0");
         return expected;
     }());
+}
+
+// Whatever reached the model, a NUL never reaches the state: the framework
+// would end the saved state there, losing every later line.
+TEST_F(StateTextTest, NoNulIsWrittenAndEveryLineAfterOneSurvives)
+{
+    using namespace std::string_literals;
+    core.projectName = "Mix\0A"s;
+    core.workLog.entries.push_back({"i-1", "A\0nn"s, 1700000000, 1700000060, "take\0 1"s, false, 1700000060});
+    core.workLog.entries.push_back({"i-2", "Bob", 1700000100, 1700000200, "", false, 1700000200});
+    core.albumLink.albumPath = "/share/Album.xlsx";
+    core.albumLink.linkId = "0123456789abcdef";
+    core.albumLink.songs.push_back({"0123456789abcdef", "So\0ng"s, 5, 60, 7, "KORVANE-LOG\t1\n"});
+    const std::string text = WriteStateText(core);
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+
+    FakeClock otherClock;
+    TimerCore restored(false, otherClock);
+    ReadStateText(restored, text.c_str());
+    EXPECT_EQ(restored.projectName, "MixA");
+    ASSERT_EQ(restored.workLog.entries.size(), 2u);
+    EXPECT_EQ(restored.workLog.entries[0].user, "Ann");
+    EXPECT_EQ(restored.workLog.entries[0].note, "take 1");
+    EXPECT_EQ(restored.albumLink.linkId, "0123456789abcdef");
+    ASSERT_EQ(restored.albumLink.songs.size(), 1u);
+    EXPECT_EQ(restored.albumLink.songs[0].title, "Song");
+}
+
+// A log made of nothing but line breaks holds no entry; reading it must not
+// ask for memory as if each break began one.
+TEST_F(StateTextTest, ALogOfLineBreaksRestoresEmptyWithinTwoGigabytes)
+{
+    std::string text = "KORVANE-STATE=1\nlog=KORVANE-LOG\t1";
+    for (int i = 0; i < 16 * 1024 * 1024; ++i)
+        text += "\\n";
+    text += "\nname=After\n";
+    core.workLog.entries.push_back({"i-1", "Ann", 1700000000, 1700000060, "", false, 1700000060});
+
+    testing::AddressSpaceLimit limit(testing::kTwoGigabytes);
+    if (!limit.Applied())
+        GTEST_SKIP() << "no address-space limit under a sanitizer";
+    ReadStateText(core, text);
+    EXPECT_TRUE(core.workLog.entries.empty());
+    EXPECT_EQ(core.projectName, "After");
 }
 
 TEST_F(StateTextTest, IgnoresAValueWithoutTheHeader)

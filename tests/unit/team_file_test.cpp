@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "address_space_limit.h"
 #include "core/team_file.h"
 #include "core/work_log.h"
 
@@ -90,6 +91,26 @@ TEST(TeamFileTest, ReadsEntryLinesButNotAnUnfinishedLastLine)
     EXPECT_EQ(read[0].note, "mix\nfix\\");
     EXPECT_TRUE(read[0].deleted);
     EXPECT_EQ(read[1].id, "b-1");
+}
+
+TEST(TeamFileTest, NulBytesOfAFileNeverReachTheEntries)
+{
+    using namespace std::string_literals;
+    const std::string text = "KORVANE-TEAM\t1\nE\ta\0-1\tA\0nn\t1\t2\t0\t3\tmix\0 \\\0fix\n"s;
+    const std::vector<WorkLogEntry> read = ReadTeamFile(text);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].id, "a-1");
+    EXPECT_EQ(read[0].user, "Ann");
+    EXPECT_EQ(read[0].note, "mix fix");
+}
+
+TEST(TeamFileTest, AFileOfLineBreaksReadsEmptyWithinTwoGigabytes)
+{
+    const std::string text = "KORVANE-TEAM\t1\n" + std::string(16 * 1024 * 1024, '\n');
+    testing::AddressSpaceLimit limit(testing::kTwoGigabytes);
+    if (!limit.Applied())
+        GTEST_SKIP() << "no address-space limit under a sanitizer";
+    EXPECT_TRUE(ReadTeamFile(text).empty());
 }
 
 TEST(TeamFileTest, SameStampToTheMillisecondIsTheSameVersion)

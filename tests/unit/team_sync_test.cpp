@@ -67,7 +67,7 @@ std::string TeamText(const std::vector<WorkLogEntry>& entries)
 
 void AddEntries(TimerCore& core, const std::vector<WorkLogEntry>& entries)
 {
-    std::lock_guard<std::mutex> lock(core.mutex);
+    std::lock_guard lock(core.mutex);
     core.workLog.entries.insert(core.workLog.entries.end(), entries.begin(), entries.end());
     core.changed = true;
 }
@@ -76,7 +76,7 @@ void AddEntries(TimerCore& core, const std::vector<WorkLogEntry>& entries)
 void SetDeleted(TimerCore& core, const std::string& id, bool deleted)
 {
     const double now = core.clock.SystemSeconds();
-    std::lock_guard<std::mutex> lock(core.mutex);
+    std::lock_guard lock(core.mutex);
     for (WorkLogEntry& entry : core.workLog.entries) {
         if (entry.id == id) {
             entry.deleted = deleted;
@@ -97,7 +97,7 @@ std::map<std::string, bool> Ids(const std::vector<WorkLogEntry>& entries)
 
 std::map<std::string, bool> LogIds(TimerCore& core)
 {
-    std::lock_guard<std::mutex> lock(core.mutex);
+    std::lock_guard lock(core.mutex);
     return Ids(core.workLog.entries);
 }
 
@@ -109,7 +109,7 @@ std::map<std::string, bool> FileIds(const fs::path& path)
 template <typename Field>
 auto Read(TimerCore& core, Field field)
 {
-    std::lock_guard<std::mutex> lock(core.mutex);
+    std::lock_guard lock(core.mutex);
     return core.*field;
 }
 
@@ -242,7 +242,7 @@ TEST_F(TeamSyncTest, JoinMergesBothWaysAndWritesTheUnionBack)
     const std::map<std::string, bool> all{{"a-1", false}, {"b-1", false}, {"s-1", false}};
     EXPECT_EQ(LogIds(core), all);
     EXPECT_EQ(FileIds(team), all);
-    std::lock_guard<std::mutex> lock(core.mutex);
+    std::lock_guard lock(core.mutex);
     for (const WorkLogEntry& entry : core.workLog.entries)
         EXPECT_EQ(entry.note, "") << entry.id;  // the file's newer version won
     // The log stays in start order for the WORK LOG page.
@@ -412,7 +412,7 @@ TEST_F(TeamSyncTest, TwoInstancesShareOneLog)
 
     // Time that the tick adds sets no `changed`; the next pass takes it.
     {
-        std::lock_guard<std::mutex> lock(ann.mutex);
+        std::lock_guard lock(ann.mutex);
         ann.workLog.AddWorkedTime("Ann", 30, now);
     }
     ASSERT_TRUE(WaitFor([&] { return LogIds(bob).size() == 3; }));

@@ -142,7 +142,7 @@ TEST(FailingTickTest, TheNextTickGoesOnAndLogsTheWholeTime)
         clock.failing = FailingClock::None;
         clock.inner.Advance(1);
         core.Tick();
-        std::lock_guard<std::mutex> lock(core.mutex);
+        std::lock_guard<std::mutex> lock(core.mutex.ForReading());
         EXPECT_EQ(core.counterState, 2) << read;
         EXPECT_NEAR(core.LoggedTotal(), 2.0, 1e-9) << read;
         EXPECT_NEAR(core.pendingSeconds, 2.0, 1e-9) << read;
@@ -279,6 +279,35 @@ TEST_F(TickTest, StatusMessageExpiresAtTheFirstTickAfterFourSeconds)
     core.ShowStatus("EXPORTED");
     core.ClearStatus();
     EXPECT_EQ(core.statusMessage, nullptr);
+}
+
+// The editor skips its overlay snapshot while the revision stays: a tick
+// that changes nothing must leave it, one that changes anything must raise it.
+TEST_F(TickTest, RevisionRisesOnlyWithTicksThatChangeTheRecord)
+{
+    const auto raisedBy = [this](auto&& step) {
+        const std::uint64_t before = core.mutex.Revision();
+        step();
+        return core.mutex.Revision() != before;
+    };
+    SetActive(core, true);
+    Step();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(raisedBy([this] { Step(); })) << "stopped, tick " << i;
+
+    Start();
+    EXPECT_TRUE(raisedBy([this] { Step(); })) << "the timer starts counting";
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(raisedBy([this] { Step(); })) << "counting extends the entry, tick " << i;
+
+    Stop();
+    EXPECT_TRUE(raisedBy([this] { Step(); })) << "the timer stops";
+    EXPECT_FALSE(raisedBy([this] { Step(); }));
+
+    core.ShowStatus("EXPORTED");
+    EXPECT_FALSE(raisedBy([this] { Step(1); }));
+    EXPECT_TRUE(raisedBy([this] { Step(3.5); })) << "the status message expires";
+    EXPECT_FALSE(raisedBy([this] { Step(); }));
 }
 
 TEST_F(TickTest, LoggedTotalAddsBaseSecondsAndLiveEntriesOnly)

@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "core/display_data.h"
 #include "core/instance_registry.h"
+#include "core/overlay_snapshot.h"
+#include "core/state_text.h"
 #include "core/timer_core.h"
 #include "core_test_support.h"
 
@@ -19,6 +22,42 @@ protected:
     FakeClock clock;
     TimerCore core{true, clock};
 };
+
+// Every change raises the revision, so the editor never keeps a stale
+// snapshot; the editor's own reads leave it, or it would snapshot always.
+TEST_F(TimerCoreTest, RevisionRisesWithChangesAndNotWithReads)
+{
+    struct Case {
+        const char* name;
+        void (*operation)(TimerCore&);
+        bool raises;
+    };
+    const Case cases[] = {
+        {"setting", [](TimerCore& c) { c.SetSetting(Rate, 80); }, true},
+        {"project name", [](TimerCore& c) { c.SetProjectName("Mix"); }, true},
+        {"user name", [](TimerCore& c) { c.SetUserName("Ann"); }, true},
+        {"status", [](TimerCore& c) { c.ShowStatus("EXPORTED"); }, true},
+        {"status cleared", [](TimerCore& c) { c.ClearStatus(); }, true},
+        {"entry added", [](TimerCore& c) { c.AddEntry(); }, true},
+        {"log reset", [](TimerCore& c) { ResetWorkLog(c); }, true},
+        {"logo removed", [](TimerCore& c) { c.ClearLogo(); }, true},
+        {"zoom", [](TimerCore& c) { c.SetZoom(1.5); }, true},
+        {"state restored", [](TimerCore& c) { ReadStateText(c, "KORVANE-STATE=1\nname=Restored\n"); }, true},
+        {"setting read", [](TimerCore& c) { c.GetSetting(Rate); }, false},
+        {"zoom read", [](TimerCore& c) { c.GetZoom(); }, false},
+        {"name read", [](TimerCore& c) { c.GetProjectName(); }, false},
+        {"name lock read", [](TimerCore& c) { c.IsNameLocked(); }, false},
+        {"display snapshot", [](TimerCore& c) { DisplayData d; c.FillDisplayData(d); }, false},
+        {"overlay snapshot", [](TimerCore& c) { OverlaySnapshot s; c.TakeOverlaySnapshot(s); }, false},
+        {"state saved", [](TimerCore& c) { WriteStateText(c); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = core.mutex.Revision();
+        c.operation(core);
+        EXPECT_EQ(core.mutex.Revision() != before, c.raises);
+    }
+}
 
 TEST_F(TimerCoreTest, StartsWithTheDefaults)
 {

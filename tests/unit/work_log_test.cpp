@@ -35,6 +35,27 @@ TEST(EscapeFieldTest, ReaderKeepsUnknownEscapesAndALoneTrailingBackslash)
         EXPECT_EQ(UnescapeField(c.escaped), c.plain) << c.escaped;
 }
 
+// The framework carries the state as a C string: a NUL that reached the
+// model or a written text would cut off everything saved after it.
+TEST(EscapeFieldTest, NulBytesNeitherComeInNorGoOut)
+{
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::string (*convert)(const std::string&);
+        std::string input;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"field escape", [](const std::string& t) { return EscapeField(t); }, "a\0b\0"s, "ab"},
+        {"field unescape", [](const std::string& t) { return UnescapeField(t); }, "\0a\\\0b\\"s, "ab\\"},
+        {"state escape", [](const std::string& t) { return EscapeStateValue(t); }, "a\0\nb"s, "a\\nb"},
+        {"state unescape", [](const std::string& t) { return UnescapeStateValue(t); }, "a\\\0\0b"s, "ab"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.convert(c.input), c.output) << c.name;
+}
+
 TEST(WorkLogTextTest, EmptyLogIsTheHeaderLineAlone)
 {
     EXPECT_EQ(WriteWorkLog(WorkLog{}), "KORVANE-LOG\t1\n");

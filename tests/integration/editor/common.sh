@@ -43,12 +43,10 @@ start_x() {
     export DISPLAY=:$(head -n1 "$work/display")
 }
 
-# start_portal OPEN_PATH SAVE_PATH: a private session bus with the stand-in
-# for the desktop's file chooser (fake_portal.py), which answers the file
-# dialogs with these paths; it logs the requests to $work/portal.log.
-start_portal() {
+# start_bus: a private session bus that starts no service of the system's.
+start_bus() {
     : >"$work/bus"
-    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
+    dbus-daemon --config-file="$source_dir/tests/integration/session-bus.conf" --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
     pids+=($!)
     local i
     for i in $(seq 100); do
@@ -57,15 +55,46 @@ start_portal() {
     done
     [ -s "$work/bus" ] || fail "the session bus did not start"
     export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+}
 
+# start_portal [ANSWER...]: a private session bus with the stand-in for the
+# desktop's file chooser (tests/integration/fake_portal.py); the dialogs take
+# the answers in turn, the last one answering every later dialog (answers
+# sets new ones). The requests are logged to $work/portal.log.
+start_portal() {
+    start_bus
+    answers "$@"
     : >"$work/portal.log"
-    /usr/bin/python3 "$source_dir/tests/integration/editor/fake_portal.py" "$1" "$2" >"$work/portal.log" 2>&1 &
+    rm -f "$work/portal.ready"
+    /usr/bin/python3 "$source_dir/tests/integration/fake_portal.py" "$work/portal.answers" "$work/portal.log" \
+        "$work/portal.ready" >"$work/portal.err" 2>&1 &
     pids+=($!)
+    local i
     for i in $(seq 100); do
-        grep -q '^READY$' "$work/portal.log" && break
+        [ -f "$work/portal.ready" ] && break
         sleep 0.05
     done
-    grep -q '^READY$' "$work/portal.log" || { cat "$work/portal.log" >&2; fail "the portal stand-in did not start"; }
+    [ -f "$work/portal.ready" ] || { cat "$work/portal.err" >&2; fail "the portal stand-in did not start"; }
+}
+
+# answers [ANSWER...]: what the next dialogs answer (see fake_portal.py); none
+# cancels.
+answers() {
+    if [ $# -gt 0 ]; then
+        printf '%s\n' "$@" >"$work/portal.answers"
+    else
+        : >"$work/portal.answers"
+    fi
+}
+
+# asked METHOD TITLE: whether the portal got such a request.
+asked() {
+    cut -f1,2 "$work/portal.log" | grep -qxF "$1"$'\t'"$2"
+}
+
+# request_options METHOD TITLE: the options of the last such request, as JSON.
+request_options() {
+    awk -F'\t' -v m="$1" -v t="$2" '$1 == m && $2 == t { o = $3 } END { print o }' "$work/portal.log"
 }
 
 # Options of the session host for the next start_session (--companion).
@@ -186,6 +215,22 @@ expect_screen() {
     fi
     shot "$file" $area
     check_screen "$name" "$file"
+}
+
+# check_action_screens REFERENCE MESSAGE_REFERENCE AREA [RECT...]: after an
+# action on the TEAM or ALBUM page, the area while the action's status
+# message stands in place of the page's hints, then once the message has gone
+# again, with the rectangles masked.
+check_action_screens() {
+    local reference=$1 message=$2 area=$3
+    shift 3
+    rest_pointer
+    expect_screen "$message" "$work/$message.png" "$area"
+    # The core keeps a status message for 4 s.
+    sleep 4
+    shot "$work/$reference.png" "$area"
+    masked "$work/$reference.png" "$@"
+    check_screen "$reference" "$work/$reference.png"
 }
 
 # differ A B: whether two screenshots differ noticeably.

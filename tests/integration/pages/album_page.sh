@@ -44,7 +44,7 @@ page=734x252+54+120
 # The clock time in "Saved HH:MM" on the status line, in page pixels.
 saved_time="44,202 380,218"
 
-start_portal "$solo" "$solo"$'\n'"$work/songs"
+start_portal "$solo" "$work/songs" "$solo"
 start_x
 session_options=(--companion "$work/intro.txt")
 start_session album 90 "$source_dir/tests/integration/editor/demo_state.txt" "$work/state.txt"
@@ -57,11 +57,7 @@ check_screen album_offered "$work/offered.png"
 
 click 120 282   # NEW ...
 await_songs "$solo" "Demo Mix 4523.000"
-sleep 0.3
-rest_pointer
-shot "$work/created.png" "$page"
-masked "$work/created.png" "$saved_time"
-check_screen album_created "$work/created.png"
+check_action_screens album_created album_created_message "$page" "$saved_time"
 
 click 120 294   # OPEN
 for _ in $(seq 50); do
@@ -71,18 +67,12 @@ done
 [ "$(cat "$work/opened" 2>/dev/null)" = "$solo" ] || fail "OPEN handed over $(cat "$work/opened" 2>&1)"
 
 click 349 294   # UNLINK
-rest_pointer
-shot "$work/unlinked.png" "$page"
-check_screen album_offered "$work/unlinked.png"
+check_action_screens album_offered album_unlinked_message "$page"
 
 click 233 318   # ADD TO „Night Drive“
 await_songs "$night" "Demo Mix 4523.000
 Intro 5400.000"
-sleep 0.3
-rest_pointer
-shot "$work/added.png" "$page"
-masked "$work/added.png" "$saved_time"
-check_screen album_added "$work/added.png"
+check_action_screens album_added album_added_message "$page" "$saved_time"
 
 click 236 294   # CSV ...
 for _ in $(seq 50); do
@@ -100,16 +90,18 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [ "$(stat -c %y "$solo")" != "$written" ] || fail "CHOOSE did not write Solo"
-sleep 0.3
-rest_pointer
-shot "$work/chosen.png" "$page"
-masked "$work/chosen.png" "$saved_time"
-check_screen album_created "$work/chosen.png"
+check_action_screens album_created album_chosen_message "$page" "$saved_time"
 stop_session
 
-grep -qx 'SaveFile New album (Excel table)' "$work/portal.log" || fail "no NEW dialog: $(cat "$work/portal.log")"
-grep -qx 'SaveFile Save the album as CSV' "$work/portal.log" || fail "no CSV dialog: $(cat "$work/portal.log")"
-grep -qx 'OpenFile Choose an album (.xlsx)' "$work/portal.log" || fail "no CHOOSE dialog: $(cat "$work/portal.log")"
+asked SaveFile 'New album (Excel table)' || fail "no NEW dialog: $(cat "$work/portal.log")"
+asked SaveFile 'Save the album as CSV' || fail "no CSV dialog: $(cat "$work/portal.log")"
+asked OpenFile 'Choose an album (.xlsx)' || fail "no CHOOSE dialog: $(cat "$work/portal.log")"
+# The saves propose their names; with an album linked the dialog starts in its folder.
+request_options SaveFile 'New album (Excel table)' | grep -qF '"current_name": "Artist - Album.xlsx"' ||
+    fail "NEW proposed no name: $(request_options SaveFile 'New album (Excel table)')"
+csv_options=$(request_options SaveFile 'Save the album as CSV')
+grep -qF '"current_name": "Night Drive.csv"' <<<"$csv_options" || fail "CSV proposed no name: $csv_options"
+grep -qF "\"current_folder\": \"$albums\"" <<<"$csv_options" || fail "CSV did not start in the album's folder: $csv_options"
 
 # The CSV of "Night Drive": both songs and the album total, with the
 # byte-order mark and CRLF lines.

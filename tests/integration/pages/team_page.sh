@@ -43,7 +43,7 @@ page=734x252+54+120
 # The clock time in "Synced HH:MM" on the status line, in page pixels.
 synced_time="47,190 380,206"
 
-start_portal "$team" "$team"
+start_portal "$team"
 start_x
 
 start_session ann 60 "$work/ann.txt" "$work/ann-created.txt"
@@ -54,13 +54,11 @@ for _ in $(seq 50); do
     [ -s "$team" ] && break
     sleep 0.1
 done
-sleep 0.5
-rest_pointer
-shot "$work/created.png" "$page"
-masked "$work/created.png" "$synced_time"
-check_screen team_created "$work/created.png"
+check_action_screens team_created team_created_message "$page" "$synced_time"
 stop_session
-grep -qx 'SaveFile Create team file' "$work/portal.log" || fail "no save dialog: $(cat "$work/portal.log")"
+asked SaveFile 'Create team file' || fail "no save dialog: $(cat "$work/portal.log")"
+request_options SaveFile 'Create team file' | grep -qF '"current_name": "Band.korvane"' ||
+    fail "CREATE proposed no name: $(request_options SaveFile 'Create team file')"
 head -n1 "$team" | grep -qx 'KORVANE-TEAM	1' || fail "not a team file: $(head -c 200 "$team")"
 [ "$(file_entries "$team")" = 'ann-1 Ann 1700000000.000 1700003600.000 0' ] ||
     fail "the created file does not hold Ann's log: $(cat "$team")"
@@ -74,13 +72,9 @@ shot "$work/alone.png" "$page"
 check_screen team_alone "$work/alone.png"
 click 236 282   # JOIN ...
 await_both || fail "the joined file does not hold both logs: $(cat "$team")"
-sleep 0.5
-rest_pointer
-shot "$work/joined.png" "$page"
-masked "$work/joined.png" "$synced_time"
-check_screen team_joined "$work/joined.png"
+check_action_screens team_joined team_joined_message "$page" "$synced_time"
 stop_session
-grep -qx 'OpenFile Join a team file (.korvane)' "$work/portal.log" || fail "no open dialog: $(cat "$work/portal.log")"
+asked OpenFile 'Join a team file (.korvane)' || fail "no open dialog: $(cat "$work/portal.log")"
 [ "$(state_value "$work/mara-joined.txt" team)" = "$team" ] || fail "Mara's state does not keep the link"
 [ "$(state_entries "$work/mara-joined.txt")" = "$both" ] ||
     fail "Mara's log is not the union: $(state_entries "$work/mara-joined.txt")"

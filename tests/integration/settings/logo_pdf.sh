@@ -25,8 +25,8 @@ for _ in $(seq 50); do
 done
 stop_session
 
-grep -qx 'OpenFile Logo for the PDF report (PNG or JPG)' "$work/portal.log" || fail "no logo dialog: $(cat "$work/portal.log")"
-grep -qx 'SaveFile Export the work log' "$work/portal.log" || fail "no export dialog: $(cat "$work/portal.log")"
+asked OpenFile 'Logo for the PDF report (PNG or JPG)' || fail "no logo dialog: $(cat "$work/portal.log")"
+asked SaveFile 'Export the work log' || fail "no export dialog: $(cat "$work/portal.log")"
 [ "$(state_value "$work/state.txt" logo)" = "$work/logo.png" ] || fail "the logo path was not kept"
 [ -s "$work/report.pdf" ] || fail "no PDF was written"
 pdfimages -list "$work/report.pdf" | awk 'NR > 2 && $4 == 120 && $5 == 40 { found = 1 } END { exit !found }' ||

@@ -1,0 +1,64 @@
+#!/bin/bash
+# An export of the CLAP deliverable saved through the desktop's real file
+# chooser: Debian's xdg-desktop-portal with its GTK backend on a private
+# session bus, under the test's own X server. The user types a name with
+# letters outside ASCII (lower-case ones: xdotool types an upper-case Ü as
+# ü) into the GTK dialog, in a folder whose name has them too, and presses
+# Enter; the file lands there under that name.
+#
+#   real_portal.sh SESSION_HOST PLUGIN.clap SOURCE_DIR WORK_DIR
+session_host=$1 clap_file=$2 source_dir=$3 work=$4
+source "$source_dir/tests/integration/editor/common.sh"
+export TZ=UTC
+
+target="$work/Jürgen & Co"
+mkdir -p "$target" "$work/runtime"
+chmod 700 "$work/runtime"
+# What a GNOME session gives the portal: its desktop name picks the GTK
+# backend; settings stay in memory and no accessibility bus is looked for.
+export XDG_RUNTIME_DIR=$work/runtime XDG_CURRENT_DESKTOP=gnome GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+export GTK_USE_PORTAL=0
+
+start_x
+start_bus
+/usr/libexec/xdg-desktop-portal-gtk >"$work/portal-gtk.log" 2>&1 &
+pids+=($!)
+/usr/libexec/xdg-desktop-portal >"$work/portal.log" 2>&1 &
+pids+=($!)
+
+owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+for _ in $(seq 100); do
+    owned org.freedesktop.portal.Desktop && owned org.freedesktop.impl.portal.desktop.gtk && break
+    sleep 0.1
+done
+owned org.freedesktop.portal.Desktop || { cat "$work/portal.log" >&2; fail "xdg-desktop-portal did not start"; }
+
+start_session real 90 "$source_dir/tests/integration/editor/demo_state.txt" "$work/state.txt"
+click 695 335   # SETTINGS
+click 199 99    # WORK LOG
+click 718 354   # EXPORT ...
+click 560 230   # CSV
+dialog=$(timeout 20 xdotool search --sync --limit 1 --name '^Export the work log$') ||
+    { cat "$work/portal-gtk.log" >&2; fail "the GTK file chooser did not open"; }
+sleep 1
+xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+# The name field holds the proposed name; a whole path typed over it is
+# where GTK saves.
+xdotool key --window "$dialog" ctrl+a
+sleep 0.3
+xdotool type --delay 40 "$target/Grüße für Müller"
+sleep 0.5
+xdotool key Return
+for _ in $(seq 100); do
+    [ -s "$target/Grüße für Müller.csv" ] && break
+    sleep 0.1
+done
+import -window root "$work/screen.png" 2>/dev/null || true
+stop_session
+[ -s "$target/Grüße für Müller.csv" ] ||
+    fail "no export in $target: $(ls -la "$target") (screen: $work/screen.png)"
+head -c 3 "$target/Grüße für Müller.csv" | cmp -s - <(printf '\xef\xbb\xbf') || fail "the export is no CSV of ours"
+echo "real portal OK"
