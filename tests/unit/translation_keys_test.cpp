@@ -46,7 +46,7 @@ struct KeySlot {
 constexpr KeySlot kKeySlots[] = {
     {Slot::Argument, "Translate", 0},
     {Slot::Argument, "ShowStatus", 0},
-    {Slot::Argument, "RequestFile", 2},
+    {Slot::Argument, "FileDialog", 1},
     {Slot::Argument, "ReportLabel", 0},
     {Slot::Argument, "HeadingCell", 0},
     {Slot::Argument, "PdfInfoRow", 0},
@@ -59,6 +59,7 @@ constexpr KeySlot kKeySlots[] = {
     {Slot::TableField, "kRowLabels", 0},
     {Slot::TableField, "kRows", 2},
     {Slot::Returned, "WriteExportFile"},
+    {Slot::Returned, "FailureMessage"},
 };
 constexpr int kEveryArgument = -1;
 
@@ -320,7 +321,8 @@ TEST(TranslationKeys, FindsTheKeysEachWayTheCodeHandsThemOn)
         {R"c(Translate("e.g. \"Artist - Album.xlsx\" in iCloud");)c", {"e.g. \"Artist - Album.xlsx\" in iCloud"}},
         {R"c(core.ShowStatus(text.empty() ? "EXPORT FAILED" : Write(WithExtension(c, "csv"), text));)c",
          {"EXPORT FAILED"}},
-        {R"c(RequestFile(Action::Export, true, "Export the work log", Name(core, "pdf"));)c", {"Export the work log"}},
+        {R"c(RequestFile(Action::Export, FileDialog(true, "Export the work log", Name(core, "pdf"), {}, {"pdf"}));)c",
+         {"Export the work log"}},
         {R"c(for (const char* key : {"Date", "Person"}) out += Translate(key);)c", {"Date", "Person"}},
         {R"c(clock.labelKey = "OVER BUDGET"; if (labelKey == "x") {})c", {"OVER BUDGET"}},
         {R"c(hint = "Budget"; // Translate("in a comment") )c", {"Budget"}},
