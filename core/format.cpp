@@ -12,28 +12,37 @@
 namespace korvane {
 namespace {
 
+// Finite doubles reach 309 integer digits; the buffer holds them all.
+using FixedBuffer = char[400];
+
 // "%.2f" without the host's numeric locale: std::to_chars rounds exactly like
-// the C library does and always writes ".".
+// the C library does and always writes ".". Returns the end of the text.
+char* WriteFixedTwo(FixedBuffer& buffer, double value)
+{
+    return std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2).ptr;
+}
+
 std::string FixedTwo(double value)
 {
-    // Finite doubles reach 309 integer digits; the buffer holds them all.
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    return std::string(buffer, result.ptr);
+    FixedBuffer buffer;
+    return std::string(buffer, WriteFixedTwo(buffer, value));
 }
 
 }  // namespace
 
+void AppendAmount(std::string& out, bool decimalComma, double value)
+{
+    FixedBuffer buffer;
+    char* const end = std::min(WriteFixedTwo(buffer, value), buffer + 47);
+    if (decimalComma)
+        std::replace(buffer, end, '.', ',');
+    out.append(buffer, end);
+}
+
 std::string FormatAmount(bool decimalComma, double value)
 {
-    std::string text = FixedTwo(value);
-    if (text.size() > 47)
-        text.resize(47);
-    if (decimalComma) {
-        for (char& c : text)
-            if (c == '.')
-                c = ',';
-    }
+    std::string text;
+    AppendAmount(text, decimalComma, value);
     return text;
 }
 

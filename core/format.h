@@ -9,6 +9,8 @@ namespace korvane {
 
 // Two decimals; a comma in place of the point when decimalComma is set.
 std::string FormatAmount(bool decimalComma, double value);
+// The same, appended to `out`.
+void AppendAmount(std::string& out, bool decimalComma, double value);
 
 // Local hour and minute of a Unix time, "%02d:%02d", seconds rounded first.
 std::string FormatClockTime(double unixSeconds);

@@ -5,19 +5,27 @@
 
 namespace korvane {
 
-std::string QuoteCsvField(char separator, std::string_view text)
+void AppendCsvField(std::string& out, char separator, std::string_view text)
 {
-    if (text.find_first_of(std::string{separator, '"', '\n', '\r'}) == std::string_view::npos)
-        return std::string(text);
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += '"';
+    const char special[] = {separator, '"', '\n', '\r'};
+    if (text.find_first_of(std::string_view(special, sizeof special)) == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
     for (const char c : text) {
         if (c == '"')
-            quoted += '"';
-        quoted += c;
+            out += '"';
+        out += c;
     }
-    quoted += '"';
+    out += '"';
+}
+
+std::string QuoteCsvField(char separator, std::string_view text)
+{
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    AppendCsvField(quoted, separator, text);
     return quoted;
 }
 
@@ -50,17 +58,22 @@ std::string WriteCsvExport(const ReportData& report)
         out += text;
         out += separator;
     };
+    const auto amount = [&out, separator, comma](double value) {
+        AppendAmount(out, comma, value);
+        out += separator;
+    };
     for (const ReportRow& row : report.rows) {
         field(row.date);
         field(project);
-        field(QuoteCsvField(separator, row.person));
+        AppendCsvField(out, separator, row.person);
+        out += separator;
         field(row.startText);
         field(row.endText);
         field(row.durationText);
-        field(FormatAmount(comma, row.hours));
+        amount(row.hours);
         field(rate);
-        field(FormatAmount(comma, row.amount));
-        out += QuoteCsvField(separator, row.comment);
+        amount(row.amount);
+        AppendCsvField(out, separator, row.comment);
         out += "\r\n";
     }
 

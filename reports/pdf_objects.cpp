@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "reports/output_buffer.h"
+
 namespace korvane {
 namespace {
 
@@ -14,7 +16,7 @@ void AppendNumber(std::string& out, std::size_t value)
 
 PdfObjects::PdfObjects(const LogoImage* logo, std::size_t expectedBytes) : logo_(logo)
 {
-    body_.reserve(expectedBytes + (logo ? logo->rgb.size() : 0) + 4096);
+    ReserveOutput(body_, expectedBytes + (logo ? logo->rgb.size() : 0) + 4096);
 }
 
 void PdfObjects::AddPage(const std::string& content)

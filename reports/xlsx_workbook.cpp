@@ -198,10 +198,22 @@ std::string XlsxRow(int row, std::string_view cells)
     return xml;
 }
 
-std::string WriteXlsxWorkbook(const ReportData& report)
+namespace {
+
+// A guess of the sheet's length: its markup and the texts that vary most.
+std::size_t ExpectedSheetSize(const ReportData& report)
 {
-    std::string sheet(kSheetHead);
-    sheet.reserve(kSheetHead.size() + report.rows.size() * 700 + report.persons.size() * 250 + 2048);
+    std::size_t expected = kSheetHead.size() + kSheetTail.size() + 2048;
+    for (const ReportRow& line : report.rows)
+        expected += 600 + line.person.size() + line.comment.size();
+    for (const PersonTotal& person : report.persons)
+        expected += 250 + person.name.size();
+    return expected;
+}
+
+void AppendSheet(std::string& sheet, const ReportData& report)
+{
+    sheet += kSheetHead;
 
     sheet += XlsxRow(1, XlsxStyledTextCell(0, 1, Translate("Project"), kBold) +
                             XlsxStyledTextCell(1, 1, report.projectName, kBold));
@@ -257,13 +269,21 @@ std::string WriteXlsxWorkbook(const ReportData& report)
         ++row;
     }
     sheet += kSheetTail;
+}
 
+}  // namespace
+
+std::string WriteXlsxWorkbook(const ReportData& report)
+{
     ZipWriter zip;
     zip.AddFile("[Content_Types].xml", kContentTypes);
     zip.AddFile("_rels/.rels", kPackageRels);
     zip.AddFile("xl/workbook.xml", kWorkbook);
     zip.AddFile("xl/_rels/workbook.xml.rels", kWorkbookRels);
-    zip.AddFile("xl/worksheets/sheet1.xml", sheet);
+    // The sheet, nearly all of a long log's workbook, goes into the archive
+    // as it is written instead of being copied there.
+    zip.AddFileWrittenBy("xl/worksheets/sheet1.xml", ExpectedSheetSize(report),
+                         [&report](std::string& out) { AppendSheet(out, report); });
     zip.AddFile("xl/styles.xml", kStyles);
     return zip.Finish();
 }

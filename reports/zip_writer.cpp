@@ -4,6 +4,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "reports/output_buffer.h"
+
 namespace korvane {
 namespace {
 
@@ -15,6 +17,12 @@ constexpr std::uint16_t kDosDate = 0x0021;  // 1 January 1980
 constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::size_t kCentralHeaderSize = 46;
 constexpr std::size_t kEndRecordSize = 22;
+// Where a local header keeps the CRC and the two sizes.
+constexpr std::size_t kCrcField = 14;
+constexpr std::size_t kFieldsBehindCrc = 12;
+// Room reserved behind a member written in place, for the small members and
+// the central directory that follow it.
+constexpr std::size_t kRoomBehind = 64 * 1024;
 // A member count of 0xFFFF tells readers to look for ZIP64 records, so the
 // classic format ends one below it; offsets and sizes are 32-bit.
 constexpr std::uint64_t kMaxMembers = 0xFFFE;
@@ -91,7 +99,7 @@ std::uint32_t Crc32(std::string_view data)
     return crc ^ 0xFFFFFFFFu;
 }
 
-void ZipWriter::AddFile(std::string_view name, std::string_view data)
+void ZipWriter::CheckRoom(std::uint64_t archiveBefore, std::string_view name, std::uint64_t dataSize) const
 {
     if (finished_)
         throw std::logic_error("ZIP archive: already finished");
@@ -101,10 +109,22 @@ void ZipWriter::AddFile(std::string_view name, std::string_view data)
         throw std::length_error("ZIP archive: member name too long");
     // Refuse while the archive can still be finished: the whole file, with
     // this member's central record and the end record, must stay below 4 GiB.
-    const std::uint64_t finalSize = std::uint64_t{bytes_.size()} + kLocalHeaderSize + name.size() + data.size() +
+    const std::uint64_t finalSize = archiveBefore + kLocalHeaderSize + name.size() + dataSize +
                                     centralSize_ + kCentralHeaderSize + name.size() + kEndRecordSize;
     if (finalSize >= kArchiveLimit)
         throw std::length_error("ZIP archive: 4 GiB or more");
+}
+
+void ZipWriter::AppendLocalHeader(const ZipEntry& entry)
+{
+    Put32(bytes_, 0x04034B50u);
+    PutCommonFields(bytes_, entry);
+    bytes_ += entry.name;
+}
+
+void ZipWriter::AddFile(std::string_view name, std::string_view data)
+{
+    CheckRoom(bytes_.size(), name, data.size());
 
     ZipEntry entry;
     entry.name = std::string(name);
@@ -116,11 +136,41 @@ void ZipWriter::AddFile(std::string_view name, std::string_view data)
     // large member does not copy the whole archive again.
     const std::size_t needed = bytes_.size() + kLocalHeaderSize + name.size() + data.size();
     if (needed > bytes_.capacity())
-        bytes_.reserve(std::max(needed + needed / 4 + 4096, 2 * bytes_.capacity()));
-    Put32(bytes_, 0x04034B50u);
-    PutCommonFields(bytes_, entry);
-    bytes_ += name;
+        ReserveOutput(bytes_, std::max(needed + needed / 4 + 4096, 2 * bytes_.capacity()));
+    AppendLocalHeader(entry);
     bytes_ += data;
+
+    centralSize_ += kCentralHeaderSize + name.size();
+    entries_.push_back(std::move(entry));
+}
+
+void ZipWriter::AddFileWrittenBy(std::string_view name, std::size_t expectedSize,
+                                 const std::function<void(std::string& out)>& write)
+{
+    CheckRoom(bytes_.size(), name, 0);
+    ZipEntry entry;
+    entry.name = std::string(name);
+    entry.offset = static_cast<std::uint32_t>(bytes_.size());
+    ReserveOutput(bytes_, bytes_.size() + kLocalHeaderSize + name.size() + expectedSize + centralSize_ + kRoomBehind);
+    // The CRC and the sizes are known only once the data is written; the
+    // header holds zeros until then.
+    AppendLocalHeader(entry);
+    const std::size_t dataStart = bytes_.size();
+    try {
+        write(bytes_);
+        CheckRoom(entry.offset, name, bytes_.size() - dataStart);
+    } catch (...) {
+        // Whatever was written of it goes, so the archive stays as it was.
+        bytes_.resize(entry.offset);
+        throw;
+    }
+    entry.crc = Crc32(std::string_view(bytes_).substr(dataStart));
+    entry.size = static_cast<std::uint32_t>(bytes_.size() - dataStart);
+    std::string fields;
+    Put32(fields, entry.crc);
+    Put32(fields, entry.size);
+    Put32(fields, entry.size);
+    bytes_.replace(entry.offset + kCrcField, kFieldsBehindCrc, fields);
 
     centralSize_ += kCentralHeaderSize + name.size();
     entries_.push_back(std::move(entry));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +27,18 @@ struct ZipEntry {
 class ZipWriter {
 public:
     void AddFile(std::string_view name, std::string_view data);
+    // Adds a member whose data `write` appends straight to the archive, so
+    // that a large member is written once rather than built apart and copied
+    // in. expectedSize: a guess of the data's length, to reserve at once.
+    void AddFileWrittenBy(std::string_view name, std::size_t expectedSize,
+                          const std::function<void(std::string& out)>& write);
     std::string Finish();
 
 private:
+    // Throws unless a member can go behind the first `archiveBefore` bytes.
+    void CheckRoom(std::uint64_t archiveBefore, std::string_view name, std::uint64_t dataSize) const;
+    void AppendLocalHeader(const ZipEntry& entry);
+
     std::string bytes_;
     std::vector<ZipEntry> entries_;
     std::uint64_t centralSize_ = 0;

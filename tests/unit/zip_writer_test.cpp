@@ -137,6 +137,46 @@ TEST(ZipWriter, HeadersByteForByte)
     EXPECT_EQ(archive.size(), (30 + 5 + 9) + (30 + 6) + (46 + 5) + (46 + 6) + 22u);
 }
 
+TEST(ZipWriter, MemberWrittenInPlaceIsTheSameAsOneAddedWhole)
+{
+    const std::string data = "<sheet>" + std::string(5000, 'x') + "</sheet>";
+    ZipWriter whole;
+    whole.AddFile("first", "1");
+    whole.AddFile("sheet.xml", data);
+    whole.AddFile("last", "");
+    const std::string expected = whole.Finish();
+    // A guess far too small makes the archive grow while the member is
+    // written; one far too large leaves room unused.
+    for (const std::size_t guess : {std::size_t{0}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(guess);
+        ZipWriter zip;
+        zip.AddFile("first", "1");
+        zip.AddFileWrittenBy("sheet.xml", guess, [&data](std::string& out) {
+            for (const char c : data)
+                out += c;
+        });
+        zip.AddFile("last", "");
+        EXPECT_EQ(zip.Finish(), expected);
+    }
+}
+
+TEST(ZipWriter, MemberWhoseWriterFailsLeavesNoTrace)
+{
+    ZipWriter clean;
+    clean.AddFile("a", "b");
+    const std::string expected = clean.Finish();
+
+    ZipWriter zip;
+    zip.AddFile("a", "b");
+    EXPECT_THROW(zip.AddFileWrittenBy("half", 10,
+                                      [](std::string& out) {
+                                          out += "written so far";
+                                          throw std::bad_alloc();
+                                      }),
+                 std::bad_alloc);
+    EXPECT_EQ(zip.Finish(), expected);
+}
+
 TEST(ZipWriter, RefusesNamesTheFormatCannotHold)
 {
     ZipWriter zip;
