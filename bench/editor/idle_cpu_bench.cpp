@@ -8,7 +8,10 @@
 // Aims: under 2 % of a core with the timer running, under 0.5 % stopped. The
 // session host's own loop (a sleep, an X event poll and the plug-in's timer
 // every 16 ms) and the worker's ticks and window probes count too, and on a
-// busy virtual machine they alone can take a few per cent.
+// busy virtual machine they alone can take a few per cent. The same session
+// with the editor closed right after it opened is measured beside them: what
+// the host and the plug-in cost without an editor, which the editor's share
+// of the figures above comes on top of.
 
 #include <benchmark/benchmark.h>
 
@@ -64,9 +67,11 @@ bool Run(const char* const* argv)
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+enum class EditorState { Stopped, Running, Closed };
+
 // The editor session host with its standard output on a pipe; the window id
 // comes from its "EDITOR <id> ..." line.
-pid_t StartSession(const std::string& seconds, std::string& window)
+pid_t StartSession(const std::string& seconds, bool closed, std::string& window)
 {
     int out[2];
     if (pipe(out) != 0)
@@ -76,8 +81,12 @@ pid_t StartSession(const std::string& seconds, std::string& window)
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        execl(KORVANE_SESSION_HOST, KORVANE_SESSION_HOST, KORVANE_CLAP_FILE, seconds.c_str(),
-              static_cast<char*>(nullptr));
+        if (closed)
+            execl(KORVANE_SESSION_HOST, KORVANE_SESSION_HOST, "--closed", KORVANE_CLAP_FILE, seconds.c_str(),
+                  static_cast<char*>(nullptr));
+        else
+            execl(KORVANE_SESSION_HOST, KORVANE_SESSION_HOST, KORVANE_CLAP_FILE, seconds.c_str(),
+                  static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -95,7 +104,7 @@ pid_t StartSession(const std::string& seconds, std::string& window)
     return child;
 }
 
-void IdleEditorCpu(benchmark::State& state, bool running)
+void IdleEditorCpu(benchmark::State& state, EditorState editor)
 {
     if (std::getenv("DISPLAY") == nullptr) {
         state.SkipWithError("needs an X server (DISPLAY)");
@@ -105,13 +114,13 @@ void IdleEditorCpu(benchmark::State& state, bool running)
 
     for (auto _ : state) {
         std::string window;
-        const pid_t child = StartSession(seconds, window);
+        const pid_t child = StartSession(seconds, editor == EditorState::Closed, window);
         if (child < 0) {
             state.SkipWithError("no editor session");
             break;
         }
         bool ready = !window.empty();
-        if (ready && running) {
+        if (ready && editor == EditorState::Running) {
             // START TIMER, then the pointer off every control, so no hover
             // shows.
             const char* const click[] = {"xdotool", "mousemove", "--window", window.c_str(), "309", "334",
@@ -140,14 +149,20 @@ void IdleEditorCpu(benchmark::State& state, bool running)
 
 void BM_IdleEditorCpuStopped(benchmark::State& state)
 {
-    IdleEditorCpu(state, false);
+    IdleEditorCpu(state, EditorState::Stopped);
 }
 BENCHMARK(BM_IdleEditorCpuStopped)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_IdleEditorCpuRunning(benchmark::State& state)
 {
-    IdleEditorCpu(state, true);
+    IdleEditorCpu(state, EditorState::Running);
 }
 BENCHMARK(BM_IdleEditorCpuRunning)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_SessionCpuEditorClosed(benchmark::State& state)
+{
+    IdleEditorCpu(state, EditorState::Closed);
+}
+BENCHMARK(BM_SessionCpuEditorClosed)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Opens the editor of korvane.clap the way a host embeds it, for the
 // editor's screenshot and click tests under an X server.
 //
-//   korvane_clap_editor_session [--companion STATE] PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] [REPAINT_FROM|-1] [PLAYING]
+//   korvane_clap_editor_session [--closed] [--companion STATE] PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] [REPAINT_FROM|-1] [PLAYING]
 //
 // Loads the state text in STATE_IN (the value of the plug-in's one state)
 // before the editor opens, prints "EDITOR <window id>" once the editor window
@@ -13,23 +13,26 @@
 // audio blocks all along and reports its transport as playing within those
 // spans. With --companion, a second instance of the same loaded module
 // restores STATE first and runs without an editor for the whole session, as
-// another song open in the same host.
+// another song open in the same host. With --closed, the editor closes right
+// after "EDITOR" and the session runs on without it: what the host and the
+// plug-in cost with no editor open.
 
 #include "clap_test_host.h"
 #include "first_child_window.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
+#include <poll.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -75,6 +78,12 @@ int main(int argc, char** argv)
 {
     using namespace korvane::testhost;
     const char* program = argv[0];
+    bool closeEditor = false;
+    if (argc > 1 && std::string(argv[1]) == "--closed") {
+        closeEditor = true;
+        --argc;
+        ++argv;
+    }
     std::string companionState;
     if (argc > 2 && std::string(argv[1]) == "--companion") {
         companionState = argv[2];
@@ -84,8 +93,8 @@ int main(int argc, char** argv)
     std::vector<Span> playing;
     if (argc < 3 || argc > 7 || (argc == 7 && !ReadSpans(argv[6], playing))) {
         std::fprintf(stderr,
-                     "usage: %s [--companion STATE] PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] [REPAINT_FROM|-1] "
-                     "[PLAYING]\n",
+                     "usage: %s [--closed] [--companion STATE] PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] "
+                     "[REPAINT_FROM|-1] [PLAYING]\n",
                      program);
         return 2;
     }
@@ -151,11 +160,16 @@ int main(int argc, char** argv)
     const Window editor = FirstChildWindow(display, parent);
     std::printf("EDITOR 0x%lx %ux%u\n", static_cast<unsigned long>(editor), width, height);
     std::fflush(stdout);
+    if (closeEditor) {
+        gui->hide(instance.Plugin());
+        gui->destroy(instance.Plugin());
+    }
 
     int damageEvent = 0;
     int damageError = 0;
     Damage damage = 0;
-    if (repaintFrom >= 0 && editor != 0 && XDamageQueryExtension(display, &damageEvent, &damageError))
+    if (repaintFrom >= 0 && !closeEditor && editor != 0 &&
+        XDamageQueryExtension(display, &damageEvent, &damageError))
         damage = XDamageCreate(display, editor, XDamageReportNonEmpty);
 
     const auto start = std::chrono::steady_clock::now();
@@ -163,38 +177,61 @@ int main(int argc, char** argv)
     const auto* timerSupport = instance.Extension<clap_plugin_timer_support_t>(CLAP_EXT_TIMER_SUPPORT);
     long repaints = 0;
     StereoBlock block(512, false);
+    // Like a real host's event loop: sleep on the X connection until it has
+    // something to read or the next 16 ms timer round is due, rather than
+    // polling the connection on every round.
+    constexpr auto kTimerPeriod = std::chrono::milliseconds(16);
+    auto nextRound = std::chrono::steady_clock::now();
+    bool readable = true;
+    std::vector<clap_id> timerIds;
     while (!stopRequested && elapsed() < seconds) {
-        if (!playing.empty()) {
-            const double now = elapsed();
-            bool rolling = false;
-            for (const Span& span : playing)
-                rolling = rolling || (span.from <= now && now < span.to);
-            instance.Process(block, rolling);
-        }
-        while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (damage != 0 && event.type == damageEvent + XDamageNotify) {
-                // Each report covers the damage since the last subtract: one
-                // drawn frame.
-                XDamageSubtract(display, damage, None, None);
-                if (elapsed() >= repaintFrom)
-                    ++repaints;
+        if (readable || XEventsQueued(display, QueuedAlready) > 0) {
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (damage != 0 && event.type == damageEvent + XDamageNotify) {
+                    // Each report covers the damage since the last subtract:
+                    // one drawn frame.
+                    XDamageSubtract(display, damage, None, None);
+                    if (elapsed() >= repaintFrom)
+                        ++repaints;
+                }
             }
         }
-        if (timerSupport != nullptr) {
-            const auto timers = instance.Host().Timers();
-            for (const auto& timer : timers)
-                timerSupport->on_timer(instance.Plugin(), timer.first);
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= nextRound) {
+            // A late round does not bring the missed ones after it.
+            nextRound += kTimerPeriod;
+            if (nextRound < now)
+                nextRound = now + kTimerPeriod;
+            if (!playing.empty()) {
+                const double at = elapsed();
+                bool rolling = false;
+                for (const Span& span : playing)
+                    rolling = rolling || (span.from <= at && at < span.to);
+                instance.Process(block, rolling);
+            }
+            if (timerSupport != nullptr) {
+                // The ids first: a timer callback may register or drop timers.
+                timerIds.clear();
+                for (const auto& timer : instance.Host().Timers())
+                    timerIds.push_back(timer.first);
+                for (const clap_id id : timerIds)
+                    timerSupport->on_timer(instance.Plugin(), id);
+            }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextRound - std::chrono::steady_clock::now());
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        readable = poll(&connection, 1, static_cast<int>(std::max<std::int64_t>(wait.count(), 0))) > 0;
     }
     // The damage object goes with the connection.
     if (damage != 0)
         std::printf("REPAINTS %ld %.3f\n", repaints, elapsed() - repaintFrom);
 
-    gui->hide(instance.Plugin());
-    gui->destroy(instance.Plugin());
+    if (!closeEditor) {
+        gui->hide(instance.Plugin());
+        gui->destroy(instance.Plugin());
+    }
     int status = 0;
     if (stateOut != "-") {
         std::string data;
