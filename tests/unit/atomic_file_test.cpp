@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/atomic_file.h"
+#include "files/atomic_file.h"
 
 namespace fs = std::filesystem;
 using korvane::ReplaceFileAtomically;
