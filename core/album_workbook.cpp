@@ -17,7 +17,6 @@ namespace {
 
 #define KORVANE_XML_DECLARATION "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
 #define KORVANE_OOXML "http://schemas.openxmlformats.org"
-#define KORVANE_SHEET_TYPE "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"
 #define KORVANE_RELATIONSHIP KORVANE_OOXML "/officeDocument/2006/relationships"
 
 constexpr std::string_view kDataSheet = "korvane";
@@ -29,29 +28,6 @@ constexpr std::string_view kMoreLogRow = "+";
 // log is cut into pieces below that, at character boundaries, one piece per
 // row.
 constexpr std::size_t kMaxCellBytes = 32000;
-
-constexpr std::string_view kContentTypes =
-    KORVANE_XML_DECLARATION
-    "<Types xmlns=\"" KORVANE_OOXML "/package/2006/content-types\">"
-    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-    "<Override PartName=\"/xl/workbook.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-    "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" KORVANE_SHEET_TYPE "\"/>"
-    "<Override PartName=\"/xl/worksheets/sheet2.xml\" ContentType=\"" KORVANE_SHEET_TYPE "\"/>"
-    "<Override PartName=\"/xl/worksheets/sheet3.xml\" ContentType=\"" KORVANE_SHEET_TYPE "\"/>"
-    "<Override PartName=\"/xl/styles.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-    "</Types>";
-
-constexpr std::string_view kWorkbookRels =
-    KORVANE_XML_DECLARATION
-    "<Relationships xmlns=\"" KORVANE_OOXML "/package/2006/relationships\">"
-    "<Relationship Id=\"rId1\" Type=\"" KORVANE_RELATIONSHIP "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-    "<Relationship Id=\"rId2\" Type=\"" KORVANE_RELATIONSHIP "/worksheet\" Target=\"worksheets/sheet2.xml\"/>"
-    "<Relationship Id=\"rId3\" Type=\"" KORVANE_RELATIONSHIP "/worksheet\" Target=\"worksheets/sheet3.xml\"/>"
-    "<Relationship Id=\"rId4\" Type=\"" KORVANE_RELATIONSHIP "/styles\" Target=\"styles.xml\"/>"
-    "</Relationships>";
 
 constexpr std::string_view kWorksheetStart =
     KORVANE_XML_DECLARATION "<worksheet xmlns=\"" KORVANE_OOXML "/spreadsheetml/2006/main\"><cols>";
@@ -87,7 +63,6 @@ std::string WorkbookXml(std::string_view summaryName)
 
 #undef KORVANE_XML_DECLARATION
 #undef KORVANE_OOXML
-#undef KORVANE_SHEET_TYPE
 #undef KORVANE_RELATIONSHIP
 
 template <std::size_t N>
@@ -252,10 +227,10 @@ std::string WriteAlbumWorkbook(const AlbumTable& table)
     // Sheet names may not hold []:*?/\ and the translations hold none.
     const std::string summaryName = Translate("Album");
     ZipWriter zip;
-    zip.AddFile("[Content_Types].xml", kContentTypes);
+    zip.AddFile("[Content_Types].xml", XlsxContentTypes(3));
     zip.AddFile("_rels/.rels", kXlsxPackageRels);
     zip.AddFile("xl/workbook.xml", WorkbookXml(summaryName));
-    zip.AddFile("xl/_rels/workbook.xml.rels", kWorkbookRels);
+    zip.AddFile("xl/_rels/workbook.xml.rels", XlsxWorkbookRels(3));
     zip.AddFile("xl/worksheets/sheet1.xml", SummarySheet(table));
     zip.AddFile("xl/worksheets/sheet2.xml", WorkLogSheet(table));
     zip.AddFile("xl/worksheets/sheet3.xml", DataSheet(table));

@@ -18,6 +18,37 @@ const std::string_view kXlsxPackageRels =
     "</Relationships>";
 
 
+std::string XlsxContentTypes(int sheets)
+{
+    std::string xml = KORVANE_XML_DECLARATION
+        "<Types xmlns=\"" KORVANE_OOXML "/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
+    for (int sheet = 1; sheet <= sheets; ++sheet)
+        xml += "<Override PartName=\"/xl/worksheets/sheet" + std::to_string(sheet) +
+               ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+    xml += "<Override PartName=\"/xl/styles.xml\" "
+           "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+           "</Types>";
+    return xml;
+}
+
+std::string XlsxWorkbookRels(int sheets)
+{
+    std::string xml = KORVANE_XML_DECLARATION "<Relationships xmlns=\"" KORVANE_OOXML "/package/2006/relationships\">";
+    for (int sheet = 1; sheet <= sheets; ++sheet) {
+        const std::string number = std::to_string(sheet);
+        xml += "<Relationship Id=\"rId" + number + "\" Type=\"" KORVANE_OOXML
+               "/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet" + number + ".xml\"/>";
+    }
+    xml += "<Relationship Id=\"rId" + std::to_string(sheets + 1) + "\" Type=\"" KORVANE_OOXML
+           "/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
+           "</Relationships>";
+    return xml;
+}
+
 std::string XlsxStyleSheet(const XlsxNumberFormat& numbers)
 {
     const std::string id = std::to_string(numbers.id);

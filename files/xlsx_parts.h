@@ -8,6 +8,11 @@ namespace korvane {
 // The package relationships every workbook here starts from: the workbook
 // part is xl/workbook.xml.
 extern const std::string_view kXlsxPackageRels;
+// The content types and the workbook's relationships of a workbook whose
+// sheets are xl/worksheets/sheet1.xml to sheet<sheets>.xml, in that order,
+// with its style sheet at xl/styles.xml.
+std::string XlsxContentTypes(int sheets);
+std::string XlsxWorkbookRels(int sheets);
 
 // The style sheet of the workbooks here: style indices 0 plain, 1 bold,
 // 2 number, 3 bold number, the numbers in the given format. A built-in

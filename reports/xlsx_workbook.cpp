@@ -10,19 +10,6 @@ namespace {
 #define KORVANE_XML_DECLARATION "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
 #define KORVANE_OOXML "http://schemas.openxmlformats.org"
 
-constexpr std::string_view kContentTypes =
-    KORVANE_XML_DECLARATION
-    "<Types xmlns=\"" KORVANE_OOXML "/package/2006/content-types\">"
-    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-    "<Override PartName=\"/xl/workbook.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-    "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-    "<Override PartName=\"/xl/styles.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-    "</Types>";
-
 // The sheet name stays "Work log" in every language.
 constexpr std::string_view kWorkbook =
     KORVANE_XML_DECLARATION
@@ -30,15 +17,6 @@ constexpr std::string_view kWorkbook =
     "xmlns:r=\"" KORVANE_OOXML "/officeDocument/2006/relationships\">"
     "<sheets><sheet name=\"Work log\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
     "</workbook>";
-
-constexpr std::string_view kWorkbookRels =
-    KORVANE_XML_DECLARATION
-    "<Relationships xmlns=\"" KORVANE_OOXML "/package/2006/relationships\">"
-    "<Relationship Id=\"rId1\" Type=\"" KORVANE_OOXML "/officeDocument/2006/relationships/worksheet\" "
-    "Target=\"worksheets/sheet1.xml\"/>"
-    "<Relationship Id=\"rId2\" Type=\"" KORVANE_OOXML "/officeDocument/2006/relationships/styles\" "
-    "Target=\"styles.xml\"/>"
-    "</Relationships>";
 
 constexpr std::string_view kSheetHead =
     KORVANE_XML_DECLARATION
@@ -148,10 +126,10 @@ void AppendSheet(std::string& sheet, const ReportData& report)
 std::string WriteXlsxWorkbook(const ReportData& report)
 {
     ZipWriter zip;
-    zip.AddFile("[Content_Types].xml", kContentTypes);
+    zip.AddFile("[Content_Types].xml", XlsxContentTypes(1));
     zip.AddFile("_rels/.rels", kXlsxPackageRels);
     zip.AddFile("xl/workbook.xml", kWorkbook);
-    zip.AddFile("xl/_rels/workbook.xml.rels", kWorkbookRels);
+    zip.AddFile("xl/_rels/workbook.xml.rels", XlsxWorkbookRels(1));
     // The sheet, nearly all of a long log's workbook, goes into the archive
     // as it is written instead of being copied there.
     zip.AddFileWrittenBy("xl/worksheets/sheet1.xml", ExpectedSheetSize(report),
