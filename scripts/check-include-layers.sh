@@ -7,26 +7,19 @@ status=0
 check() {
     layer=$1
     allowed=$2
-    for file in "$root/$layer"/*.h "$root/$layer"/*.cpp; do
-        [ -e "$file" ] || continue
-        grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z0-9_]*/' "$file" |
-            while IFS= read -r line; do
-                target=$(printf '%s\n' "$line" | sed 's/.*include[[:space:]]*"\([a-z0-9_]*\)\/.*/\1/')
-                case " $allowed " in
-                *" $target "*) ;;
-                *) printf '%s: %s/ may not include from %s/\n' "$line" "$layer" "$target" ;;
-                esac
-            done
-    done
+    grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z0-9_]+/' "$root/$layer" |
+        awk -v layer="$layer" -v allowed=" $allowed " '{
+            target = $0
+            sub(/^[^"]*"/, "", target)
+            sub(/\/.*/, "", target)
+            if (index(allowed, " " target " ") == 0) {
+                print $0 ": " layer "/ may not include from " target "/"
+                found = 1
+            }
+        } END { exit found }' || status=1
 }
-report=$(
-    check files "files"
-    check i18n "i18n files"
-    check core "core i18n files"
-    check reports "reports core i18n files"
-)
-if [ -n "$report" ]; then
-    printf '%s\n' "$report"
-    status=1
-fi
+check files "files"
+check i18n "i18n files"
+check core "core i18n files"
+check reports "reports core i18n files"
 exit $status
