@@ -14,7 +14,7 @@
 #include "core/album_sync.h"
 #include "core/timer_core.h"
 #include "i18n/language.h"
-#include "reports/album_workbook.h"
+#include "core/album_workbook.h"
 #include "tests/album_samples.h"
 
 namespace korvane {

@@ -14,8 +14,8 @@
 #include "core/work_log.h"
 #include "i18n/language.h"
 #include "i18n/translate.h"
-#include "reports/album_csv.h"
-#include "reports/album_sheet.h"
+#include "core/album_csv.h"
+#include "core/album_sheet.h"
 
 namespace korvane {
 namespace {

@@ -8,9 +8,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "core/atomic_file.h"
+#include "files/atomic_file.h"
 #include "core/file_helpers.h"
-#include "reports/album_workbook.h"
+#include "core/album_workbook.h"
 
 namespace korvane {
 namespace {

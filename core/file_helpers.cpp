@@ -21,49 +21,6 @@ extern char** environ;
 
 namespace korvane {
 
-std::string SanitiseFileName(const std::string& name)
-{
-    std::string result = name;
-    for (char& c : result) {
-        switch (c) {
-        case '"': case '*': case ':': case '<': case '>':
-        case '?': case '/': case '\\': case '|':
-            c = '-';
-            break;
-        default:
-            break;
-        }
-    }
-    return result;
-}
-
-std::string BaseName(const std::string& path)
-{
-    const std::string::size_type separator = path.find_last_of("/\\");
-    if (separator == std::string::npos)
-        return path;
-    return path.substr(separator + 1);
-}
-
-std::string FileStem(const std::string& path)
-{
-    const std::string base = BaseName(path);
-    const std::string::size_type dot = base.rfind('.');
-    // A leading point marks a hidden file, not an extension.
-    if (dot == std::string::npos || dot == 0)
-        return base;
-    return base.substr(0, dot);
-}
-
-std::string RandomHexId()
-{
-    std::random_device device;
-    const std::uint32_t value = static_cast<std::uint32_t>(device());
-    char text[9];
-    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value));
-    return text;
-}
-
 std::string TeamFileName(TimerCore& core)
 {
     std::string name;
@@ -121,46 +78,6 @@ void OpenWithDesktop(const char* pathOrAddress)
     // The shell only puts xdg-open in the background, so this wait is short.
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
-}
-
-bool ReadFile(const char* path, std::string& out)
-{
-    // O_NONBLOCK: opening a FIFO must not wait for a writer. It does not
-    // change how a regular file reads.
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    // Devices such as /dev/zero never end, and no picture needs more.
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
-        static_cast<unsigned long long>(info.st_size) > MaxReadFileBytes) {
-        close(fd);
-        return false;
-    }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char chunk[8192];
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        // A read error must not pass for the end of the file.
-        if (got < 0) {
-            close(fd);
-            return false;
-        }
-        if (got == 0)
-            break;
-        // The file grew past the cap while it was read.
-        if (bytes.size() + static_cast<std::size_t>(got) > MaxReadFileBytes) {
-            close(fd);
-            return false;
-        }
-        bytes.append(chunk, static_cast<std::size_t>(got));
-    }
-    close(fd);
-    out.swap(bytes);
-    return true;
 }
 
 }  // namespace korvane

@@ -1,7 +1,7 @@
 #include "core/logo_image.h"
 
-#include "core/file_helpers.h"
 #include "core/picture_guards.h"
+#include "files/read_file.h"
 
 #include <climits>
 #include <cstdlib>

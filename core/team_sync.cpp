@@ -13,8 +13,8 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "core/atomic_file.h"
-#include "core/file_helpers.h"
+#include "files/atomic_file.h"
+#include "files/read_file.h"
 #include "core/format.h"
 #include "core/team_file.h"
 #include "core/timer_core.h"

@@ -1,11 +1,11 @@
 #include "core/timer_core.h"
+#include "files/random_id.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <unordered_set>
 
 #include "core/album_sync.h"
-#include "core/file_helpers.h"
 #include "core/instance_registry.h"
 #include "core/number_text.h"
 #include "core/project_name.h"

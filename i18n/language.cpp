@@ -1,13 +1,13 @@
 #include "i18n/language.h"
 
+#include "files/atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -49,19 +49,6 @@ int LanguageOfLocaleName(const char* value) {
     return 0;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // No code is longer than "system": a first line that does not end within
 // this many bytes names no language.
 constexpr std::size_t kLongestLine = 256;
@@ -89,45 +76,6 @@ std::string ReadFirstLine(const std::string& path) {
     const void* end = std::memchr(buffer, '\n', size);
     if (end == nullptr && size == sizeof buffer) return std::string();
     return std::string(buffer, end != nullptr ? static_cast<const char*>(end) - buffer : size);
-}
-
-// Where the new text goes: the target of a link, so that the link stays.
-std::string ReplacementTarget(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr) return path;
-    return resolved;
-}
-
-// A new name beside the target, created with 0666 so that the umask decides
-// as for any file the user makes; the process id and a counter keep
-// concurrent saves apart, and O_EXCL any other writer.
-int CreateTemporary(const std::string& target, std::string& temporary) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        temporary = target + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-// The whole text reaches the disk under a temporary name first, so a full disk
-// or a crash leaves either the old file or the new one, never half a line.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-    const std::string target = ReplacementTarget(path);
-    std::string temporary;
-    const int fd = CreateTemporary(target, temporary);
-    if (fd < 0) return false;
-    // A file the user gave other permissions keeps them.
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) ::fchmod(fd, existing.st_mode & 07777);
-    bool ok = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = std::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
 }
 
 }  // namespace
@@ -177,7 +125,7 @@ bool SaveLanguage(unsigned choice, const std::string& path) {
     if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
 
     const std::string line = std::string(choice == 0 ? "system" : LanguageCodes[choice - 1]) + "\n";
-    return ReplaceFile(path, line);
+    return !ReplaceFileAtomically(path, line);
 }
 
 }  // namespace korvane

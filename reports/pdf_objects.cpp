@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "reports/output_buffer.h"
+#include "files/output_buffer.h"
 
 namespace korvane {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/format.h"
 #include "i18n/translate.h"
-#include "reports/fixed_number.h"
+#include "files/fixed_number.h"
 #include "reports/pdf_objects.h"
 #include "reports/pdf_text.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "reports/fixed_number.h"
+#include "files/fixed_number.h"
 
 namespace korvane {
 namespace {

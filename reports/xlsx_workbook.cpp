@@ -1,37 +1,14 @@
 #include "reports/xlsx_workbook.h"
 
-#include <charconv>
-
 #include "i18n/translate.h"
-#include "reports/fixed_number.h"
-#include "reports/xml_text.h"
-#include "reports/zip_writer.h"
+#include "files/xlsx_parts.h"
+#include "files/zip_writer.h"
 
 namespace korvane {
 namespace {
 
 #define KORVANE_XML_DECLARATION "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
 #define KORVANE_OOXML "http://schemas.openxmlformats.org"
-
-constexpr std::string_view kContentTypes =
-    KORVANE_XML_DECLARATION
-    "<Types xmlns=\"" KORVANE_OOXML "/package/2006/content-types\">"
-    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-    "<Override PartName=\"/xl/workbook.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-    "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-    "<Override PartName=\"/xl/styles.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-    "</Types>";
-
-constexpr std::string_view kPackageRels =
-    KORVANE_XML_DECLARATION
-    "<Relationships xmlns=\"" KORVANE_OOXML "/package/2006/relationships\">"
-    "<Relationship Id=\"rId1\" Type=\"" KORVANE_OOXML "/officeDocument/2006/relationships/officeDocument\" "
-    "Target=\"xl/workbook.xml\"/>"
-    "</Relationships>";
 
 // The sheet name stays "Work log" in every language.
 constexpr std::string_view kWorkbook =
@@ -40,15 +17,6 @@ constexpr std::string_view kWorkbook =
     "xmlns:r=\"" KORVANE_OOXML "/officeDocument/2006/relationships\">"
     "<sheets><sheet name=\"Work log\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
     "</workbook>";
-
-constexpr std::string_view kWorkbookRels =
-    KORVANE_XML_DECLARATION
-    "<Relationships xmlns=\"" KORVANE_OOXML "/package/2006/relationships\">"
-    "<Relationship Id=\"rId1\" Type=\"" KORVANE_OOXML "/officeDocument/2006/relationships/worksheet\" "
-    "Target=\"worksheets/sheet1.xml\"/>"
-    "<Relationship Id=\"rId2\" Type=\"" KORVANE_OOXML "/officeDocument/2006/relationships/styles\" "
-    "Target=\"styles.xml\"/>"
-    "</Relationships>";
 
 constexpr std::string_view kSheetHead =
     KORVANE_XML_DECLARATION
@@ -63,71 +31,13 @@ constexpr std::string_view kSheetHead =
 
 constexpr std::string_view kSheetTail = "</sheetData></worksheet>";
 
-constexpr std::string_view kStyles =
-    KORVANE_XML_DECLARATION
-    "<styleSheet xmlns=\"" KORVANE_OOXML "/spreadsheetml/2006/main\">"
-    "<fonts count=\"2\">"
-    "<font><sz val=\"11\"/><name val=\"Calibri\"/></font>"
-    "<font><b/><sz val=\"11\"/><name val=\"Calibri\"/></font>"
-    "</fonts>"
-    "<fills count=\"2\">"
-    "<fill><patternFill patternType=\"none\"/></fill>"
-    "<fill><patternFill patternType=\"gray125\"/></fill>"
-    "</fills>"
-    "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-    "<cellXfs count=\"4\">"
-    "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
-    "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
-    "<xf numFmtId=\"2\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
-    "<xf numFmtId=\"2\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\" "
-    "applyFont=\"1\"/>"
-    "</cellXfs>"
-    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-    "</styleSheet>";
-
 #undef KORVANE_XML_DECLARATION
 #undef KORVANE_OOXML
 
-constexpr int kPlain = 0;
 constexpr int kBold = 1;
 constexpr int kNumber = 2;
 constexpr int kBoldNumber = 3;
 constexpr int kFirstDataRow = 6;
-
-// <c r="REF" with its reference; the caller adds the rest of the start tag.
-void AppendCellStart(std::string& out, int column, int row)
-{
-    out += "<c r=\"";
-    out += CellRef(column, row);
-    out += '"';
-}
-
-void AppendStyle(std::string& out, int style)
-{
-    out += " s=\"";
-    out += std::to_string(style);
-    out += '"';
-}
-
-// <c r="REF" s="STYLE"><f>FORMULA</f><v>VALUE</v></c>, without the formula
-// element when there is no formula.
-std::string ValueCell(int column, int row, int style, std::string_view formula, std::string_view value)
-{
-    std::string cell;
-    AppendCellStart(cell, column, row);
-    AppendStyle(cell, style);
-    cell += '>';
-    if (!formula.empty()) {
-        cell += "<f>";
-        cell += formula;
-        cell += "</f>";
-    }
-    cell += "<v>";
-    cell += value;
-    cell += "</v></c>";
-    return cell;
-}
 
 std::string AmountHeading(const ReportData& report)
 {
@@ -139,66 +49,6 @@ std::string RateFormula(int row)
 {
     return "F" + std::to_string(row) + "*$B$2";
 }
-
-}  // namespace
-
-std::string CellRef(int column, int row)
-{
-    std::string ref(1, static_cast<char>('A' + column));
-    ref += std::to_string(row);
-    return ref;
-}
-
-std::string XlsxTextCell(int column, int row, std::string_view text)
-{
-    return XlsxStyledTextCell(column, row, text, kPlain);
-}
-
-std::string XlsxStyledTextCell(int column, int row, std::string_view text, int style)
-{
-    std::string cell;
-    cell.reserve(text.size() + 64);
-    AppendCellStart(cell, column, row);
-    cell += " t=\"inlineStr\"";
-    if (style != kPlain)
-        AppendStyle(cell, style);
-    cell += "><is><t xml:space=\"preserve\">";
-    AppendXmlText(cell, text);
-    cell += "</t></is></c>";
-    return cell;
-}
-
-std::string XlsxNumberCell(int column, int row, int style, double value)
-{
-    std::string text;
-    AppendFixed(text, value, 6);
-    return ValueCell(column, row, style, {}, text);
-}
-
-std::string XlsxExactNumberCell(int column, int row, int style, double value)
-{
-    // The shortest round trip of a double needs at most 24 characters.
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value);
-    return ValueCell(column, row, style, {}, std::string_view(text, static_cast<std::size_t>(written.ptr - text)));
-}
-
-std::string XlsxFormulaCell(int column, int row, std::string_view formula, int style, double cached)
-{
-    std::string text;
-    AppendFixed(text, cached, 6);
-    return ValueCell(column, row, style, formula, text);
-}
-
-std::string XlsxRow(int row, std::string_view cells)
-{
-    std::string xml = "<row r=\"" + std::to_string(row) + "\">";
-    xml += cells;
-    xml += "</row>";
-    return xml;
-}
-
-namespace {
 
 // A guess of the sheet's length: its markup and the texts that vary most.
 std::size_t ExpectedSheetSize(const ReportData& report)
@@ -276,15 +126,15 @@ void AppendSheet(std::string& sheet, const ReportData& report)
 std::string WriteXlsxWorkbook(const ReportData& report)
 {
     ZipWriter zip;
-    zip.AddFile("[Content_Types].xml", kContentTypes);
-    zip.AddFile("_rels/.rels", kPackageRels);
+    zip.AddFile("[Content_Types].xml", XlsxContentTypes(1));
+    zip.AddFile("_rels/.rels", kXlsxPackageRels);
     zip.AddFile("xl/workbook.xml", kWorkbook);
-    zip.AddFile("xl/_rels/workbook.xml.rels", kWorkbookRels);
+    zip.AddFile("xl/_rels/workbook.xml.rels", XlsxWorkbookRels(1));
     // The sheet, nearly all of a long log's workbook, goes into the archive
     // as it is written instead of being copied there.
     zip.AddFileWrittenBy("xl/worksheets/sheet1.xml", ExpectedSheetSize(report),
                          [&report](std::string& out) { AppendSheet(out, report); });
-    zip.AddFile("xl/styles.xml", kStyles);
+    zip.AddFile("xl/styles.xml", XlsxStyleSheet(kFixedTwoDecimals));
     return zip.Finish();
 }
 

@@ -54,23 +54,9 @@ build tests -DCMAKE_BUILD_TYPE=Release
 # An X server for the tests that look for DISPLAY; the editor tests start
 # their own.
 work=$(mktemp -d)
-xvfb_pid=
-stop_started() {
-    if [ -n "$xvfb_pid" ]; then
-        kill -TERM "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap stop_started EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -n 1 "$work/display")
+source "$root/tests/integration/screenshot.sh"
+trap 'stop_started; rm -rf "$work"' EXIT
+start_private_display
 
 run_fuzzer() {
     local fuzzer=$1 name corpus seeds=()

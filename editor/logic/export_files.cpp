@@ -1,6 +1,6 @@
 #include "editor/logic/export_files.h"
 
-#include "core/atomic_file.h"
+#include "files/atomic_file.h"
 #include "reports/clipboard_table.h"
 #include "reports/csv_export.h"
 #include "reports/pdf_report.h"

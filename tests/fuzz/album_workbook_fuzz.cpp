@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "reports/album_workbook.h"
-#include "reports/zip_reader.h"
-#include "reports/zip_writer.h"
+#include "core/album_workbook.h"
+#include "files/zip_reader.h"
+#include "files/zip_writer.h"
 
 namespace {
 

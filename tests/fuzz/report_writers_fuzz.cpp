@@ -15,13 +15,13 @@
 
 #include "core/report_data.h"
 #include "core/work_log.h"
-#include "reports/album_workbook.h"
+#include "core/album_workbook.h"
 #include "reports/clipboard_table.h"
 #include "reports/csv_export.h"
 #include "reports/pdf_report.h"
 #include "reports/text_report.h"
 #include "reports/xlsx_workbook.h"
-#include "reports/zip_reader.h"
+#include "files/zip_reader.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "core/instance_registry.h"
 #include "core/timer_core.h"
 #include "i18n/language.h"
-#include "reports/album_sheet.h"
+#include "core/album_sheet.h"
 #include "tests/album_samples.h"
 
 namespace korvane {

@@ -19,7 +19,7 @@
 #include "reports/pdf_report.h"
 #include "reports/text_report.h"
 #include "reports/xlsx_workbook.h"
-#include "reports/fixed_number.h"
+#include "files/fixed_number.h"
 #include "tests/report_samples.h"
 
 namespace {

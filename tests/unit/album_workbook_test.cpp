@@ -1,4 +1,4 @@
-#include "reports/album_workbook.h"
+#include "core/album_workbook.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/format.h"
-#include "reports/album_csv.h"
-#include "reports/album_sheet.h"
-#include "reports/xlsx_reader.h"
+#include "core/album_csv.h"
+#include "core/album_sheet.h"
+#include "files/xlsx_reader.h"
 #include "reports/xlsx_workbook.h"
-#include "reports/zip_reader.h"
-#include "reports/zip_writer.h"
+#include "files/zip_reader.h"
+#include "files/zip_writer.h"
 #include "tests/album_samples.h"
 #include "tests/report_samples.h"
 #include "tests/unit/language_scope.h"

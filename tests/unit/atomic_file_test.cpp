@@ -11,25 +11,16 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/atomic_file.h"
+#include "files/atomic_file.h"
+#include "temp_files.h"
 
 namespace fs = std::filesystem;
 using korvane::ReplaceFileAtomically;
 
 namespace {
 
-std::string Contents(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void Write(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+using korvane::testing::Contents;
+using korvane::testing::Write;
 
 class AtomicFile : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "reports/csv_export.h"
+#include "files/csv_field.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
 #include "core/file_helpers.h"
+#include "files/read_file.h"
+#include "files/random_id.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "reports/fixed_number.h"
+#include "files/fixed_number.h"
 
 #include <gtest/gtest.h>
 

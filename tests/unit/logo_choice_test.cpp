@@ -12,26 +12,15 @@
 
 #include "core/timer_core.h"
 #include "core_test_support.h"
+#include "temp_files.h"
 
 namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
 
-class LogoChoiceTest : public ::testing::Test {
+class LogoChoiceTest : public testing::TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "korvane-logo-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
     // A width x 1 PNG, every pixel the given grey.
     std::string WritePng(const char* name, int width, std::uint8_t grey)
     {
@@ -41,7 +30,6 @@ protected:
         return path;
     }
 
-    fs::path dir_;
     testing::FakeClock clock;
     TimerCore core{true, clock};
 };

@@ -1,5 +1,6 @@
 #include "core/logo_image.h"
 #include "core/picture_guards.h"
+#include "temp_files.h"
 
 #include <gtest/gtest.h>
 
@@ -376,25 +377,13 @@ TEST(LogoImageTest, RefusesPngChunksLongerThanTheFile)
     }
 }
 
-class LogoFileTest : public ::testing::Test {
+class LogoFileTest : public testing::TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "korvane-logo-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
     std::string Write(const char* name, const std::string& bytes)
     {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
         return (dir_ / name).string();
     }
-    fs::path dir_;
 };
 
 TEST_F(LogoFileTest, RecognisesTheFormatFromTheContent)

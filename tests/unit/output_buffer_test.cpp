@@ -1,4 +1,4 @@
-#include "reports/output_buffer.h"
+#include "files/output_buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "reports/csv_export.h"
 #include "reports/pdf_report.h"
 #include "reports/xlsx_workbook.h"
-#include "reports/zip_writer.h"
+#include "files/zip_writer.h"
 #include "tests/report_samples.h"
 #include "tests/unit/language_scope.h"
 

@@ -25,6 +25,7 @@
 #include "core/timer_core.h"
 #include "core_test_support.h"
 #include "language_scope.h"
+#include "temp_files.h"
 
 namespace fs = std::filesystem;
 
@@ -33,18 +34,8 @@ namespace {
 
 using testing::FakeClock;
 
-std::string Contents(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void Write(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testing::Contents;
+using testing::Write;
 
 ino_t Inode(const fs::path& path)
 {

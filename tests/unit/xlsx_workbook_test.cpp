@@ -1,11 +1,12 @@
 #include "reports/xlsx_workbook.h"
+#include "files/xlsx_parts.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
 
-#include "reports/zip_writer.h"
+#include "files/zip_writer.h"
 #include "tests/report_samples.h"
 #include "tests/unit/comma_locale.h"
 #include "tests/unit/language_scope.h"

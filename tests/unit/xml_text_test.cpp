@@ -1,4 +1,4 @@
-#include "reports/xml_text.h"
+#include "files/xml_text.h"
 
 #include <gtest/gtest.h>
 

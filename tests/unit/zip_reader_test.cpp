@@ -1,11 +1,11 @@
-#include "reports/zip_reader.h"
+#include "files/zip_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "reports/zip_writer.h"
+#include "files/zip_writer.h"
 #include "tests/unit/zip_fixture.h"
 
 namespace korvane {

@@ -1,4 +1,4 @@
-#include "reports/zip_writer.h"
+#include "files/zip_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/album_sheet.h"
+#include "core/album_sheet.h"
 
 namespace korvane {
 

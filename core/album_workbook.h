@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/album_link.h"
-#include "reports/album_sheet.h"
+#include "core/album_sheet.h"
 
 namespace korvane {
 

@@ -1,4 +1,4 @@
-#include "core/atomic_file.h"
+#include "files/atomic_file.h"
 
 #include <cerrno>
 #include <climits>
@@ -8,7 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/file_helpers.h"
+#include "files/random_id.h"
+#include "files/file_names.h"
 
 namespace korvane {
 

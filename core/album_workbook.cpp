@@ -1,4 +1,4 @@
-#include "reports/album_workbook.h"
+#include "core/album_workbook.h"
 
 #include <cmath>
 
@@ -7,17 +7,16 @@
 #include "core/text_escape.h"
 #include "core/work_log.h"
 #include "i18n/translate.h"
-#include "reports/xlsx_reader.h"
-#include "reports/xlsx_workbook.h"
-#include "reports/xml_text.h"
-#include "reports/zip_writer.h"
+#include "files/xlsx_reader.h"
+#include "files/xlsx_parts.h"
+#include "files/xml_text.h"
+#include "files/zip_writer.h"
 
 namespace korvane {
 namespace {
 
 #define KORVANE_XML_DECLARATION "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
 #define KORVANE_OOXML "http://schemas.openxmlformats.org"
-#define KORVANE_SHEET_TYPE "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"
 #define KORVANE_RELATIONSHIP KORVANE_OOXML "/officeDocument/2006/relationships"
 
 constexpr std::string_view kDataSheet = "korvane";
@@ -30,64 +29,13 @@ constexpr std::string_view kMoreLogRow = "+";
 // row.
 constexpr std::size_t kMaxCellBytes = 32000;
 
-constexpr std::string_view kContentTypes =
-    KORVANE_XML_DECLARATION
-    "<Types xmlns=\"" KORVANE_OOXML "/package/2006/content-types\">"
-    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-    "<Override PartName=\"/xl/workbook.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-    "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" KORVANE_SHEET_TYPE "\"/>"
-    "<Override PartName=\"/xl/worksheets/sheet2.xml\" ContentType=\"" KORVANE_SHEET_TYPE "\"/>"
-    "<Override PartName=\"/xl/worksheets/sheet3.xml\" ContentType=\"" KORVANE_SHEET_TYPE "\"/>"
-    "<Override PartName=\"/xl/styles.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-    "</Types>";
-
-constexpr std::string_view kPackageRels =
-    KORVANE_XML_DECLARATION
-    "<Relationships xmlns=\"" KORVANE_OOXML "/package/2006/relationships\">"
-    "<Relationship Id=\"rId1\" Type=\"" KORVANE_RELATIONSHIP "/officeDocument\" Target=\"xl/workbook.xml\"/>"
-    "</Relationships>";
-
-constexpr std::string_view kWorkbookRels =
-    KORVANE_XML_DECLARATION
-    "<Relationships xmlns=\"" KORVANE_OOXML "/package/2006/relationships\">"
-    "<Relationship Id=\"rId1\" Type=\"" KORVANE_RELATIONSHIP "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-    "<Relationship Id=\"rId2\" Type=\"" KORVANE_RELATIONSHIP "/worksheet\" Target=\"worksheets/sheet2.xml\"/>"
-    "<Relationship Id=\"rId3\" Type=\"" KORVANE_RELATIONSHIP "/worksheet\" Target=\"worksheets/sheet3.xml\"/>"
-    "<Relationship Id=\"rId4\" Type=\"" KORVANE_RELATIONSHIP "/styles\" Target=\"styles.xml\"/>"
-    "</Relationships>";
-
 constexpr std::string_view kWorksheetStart =
     KORVANE_XML_DECLARATION "<worksheet xmlns=\"" KORVANE_OOXML "/spreadsheetml/2006/main\"><cols>";
 constexpr std::string_view kWorksheetEnd = "</sheetData></worksheet>";
 
 // Durations are fractions of a day shown as elapsed hours, so that a
-// spreadsheet can add them up: number format 164, "[hh]:mm:ss".
-constexpr std::string_view kStyles =
-    KORVANE_XML_DECLARATION
-    "<styleSheet xmlns=\"" KORVANE_OOXML "/spreadsheetml/2006/main\">"
-    "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"[hh]:mm:ss\"/></numFmts>"
-    "<fonts count=\"2\">"
-    "<font><sz val=\"11\"/><name val=\"Calibri\"/></font>"
-    "<font><b/><sz val=\"11\"/><name val=\"Calibri\"/></font>"
-    "</fonts>"
-    "<fills count=\"2\">"
-    "<fill><patternFill patternType=\"none\"/></fill>"
-    "<fill><patternFill patternType=\"gray125\"/></fill>"
-    "</fills>"
-    "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-    "<cellXfs count=\"4\">"
-    "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
-    "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
-    "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
-    "<xf numFmtId=\"164\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\" "
-    "applyFont=\"1\"/>"
-    "</cellXfs>"
-    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-    "</styleSheet>";
+// spreadsheet can add them up.
+constexpr XlsxNumberFormat kElapsedHours{164, "[hh]:mm:ss"};
 
 constexpr int kPlain = 0;
 constexpr int kBold = 1;
@@ -115,7 +63,6 @@ std::string WorkbookXml(std::string_view summaryName)
 
 #undef KORVANE_XML_DECLARATION
 #undef KORVANE_OOXML
-#undef KORVANE_SHEET_TYPE
 #undef KORVANE_RELATIONSHIP
 
 template <std::size_t N>
@@ -280,14 +227,14 @@ std::string WriteAlbumWorkbook(const AlbumTable& table)
     // Sheet names may not hold []:*?/\ and the translations hold none.
     const std::string summaryName = Translate("Album");
     ZipWriter zip;
-    zip.AddFile("[Content_Types].xml", kContentTypes);
-    zip.AddFile("_rels/.rels", kPackageRels);
+    zip.AddFile("[Content_Types].xml", XlsxContentTypes(3));
+    zip.AddFile("_rels/.rels", kXlsxPackageRels);
     zip.AddFile("xl/workbook.xml", WorkbookXml(summaryName));
-    zip.AddFile("xl/_rels/workbook.xml.rels", kWorkbookRels);
+    zip.AddFile("xl/_rels/workbook.xml.rels", XlsxWorkbookRels(3));
     zip.AddFile("xl/worksheets/sheet1.xml", SummarySheet(table));
     zip.AddFile("xl/worksheets/sheet2.xml", WorkLogSheet(table));
     zip.AddFile("xl/worksheets/sheet3.xml", DataSheet(table));
-    zip.AddFile("xl/styles.xml", kStyles);
+    zip.AddFile("xl/styles.xml", XlsxStyleSheet(kElapsedHours));
     return zip.Finish();
 }
 

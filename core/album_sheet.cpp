@@ -1,4 +1,4 @@
-#include "reports/album_sheet.h"
+#include "core/album_sheet.h"
 
 #include <algorithm>
 #include <cmath>

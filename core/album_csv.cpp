@@ -1,7 +1,7 @@
-#include "reports/album_csv.h"
+#include "core/album_csv.h"
 
 #include "core/format.h"
-#include "reports/csv_export.h"
+#include "files/csv_field.h"
 
 namespace korvane {
 

@@ -1,9 +1,9 @@
-#include "reports/xlsx_reader.h"
+#include "files/xlsx_reader.h"
 
 #include <cstdlib>
 
-#include "reports/xml_reader.h"
-#include "reports/zip_reader.h"
+#include "files/xml_reader.h"
+#include "files/zip_reader.h"
 
 namespace korvane {
 namespace {

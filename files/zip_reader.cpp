@@ -1,4 +1,4 @@
-#include "reports/zip_reader.h"
+#include "files/zip_reader.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "reports/xml_reader.h"
+#include "files/xml_reader.h"
 
 #include <climits>
 #include <memory>

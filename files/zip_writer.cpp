@@ -1,10 +1,10 @@
-#include "reports/zip_writer.h"
+#include "files/zip_writer.h"
 
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 
-#include "reports/output_buffer.h"
+#include "files/output_buffer.h"
 
 namespace korvane {
 namespace {
