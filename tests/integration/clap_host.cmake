@@ -14,12 +14,4 @@ if(TARGET korvane-clap)
   gtest_discover_tests(korvane_clap_host_test DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS clap ENVIRONMENT_MODIFICATION
     "DISPLAY=unset:;GLIBC_TUNABLES=set:glibc.pthread.stack_cache_size=0")
-
-  find_package(X11 REQUIRED)
-  add_executable(korvane_clap_editor_host
-    ${PROJECT_SOURCE_DIR}/tests/host/clap_test_host.cpp
-    ${PROJECT_SOURCE_DIR}/tests/host/clap_editor_host.cpp)
-  target_include_directories(korvane_clap_editor_host SYSTEM PRIVATE ${DPF_ROOT_DIR}/distrho/src)
-  target_link_libraries(korvane_clap_editor_host PRIVATE X11::X11 ${CMAKE_DL_LIBS})
-  add_dependencies(korvane_clap_editor_host korvane-clap)
 endif()

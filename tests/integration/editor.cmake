@@ -1,11 +1,3 @@
-# The CLAP editor opens in the project's test host on an X server of its own.
-if(TARGET korvane-clap AND TARGET korvane_clap_editor_host)
-  add_test(NAME editor_clap_screenshot
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/editor_clap.sh $<TARGET_FILE:korvane_clap_editor_host> $<TARGET_FILE:korvane-clap>
-            ${PROJECT_BINARY_DIR}/test-work/editor-clap)
-  set_tests_properties(editor_clap_screenshot PROPERTIES LABELS "editor;integration" TIMEOUT 120)
-endif()
-
 # The editor in the real deliverables under an X server of its own: the CLAP
 # deliverable in the project's editor session host, the LV2 deliverable in
 # jalv. Screenshots are compared with tests/editor-references/ (regenerate
@@ -21,6 +13,11 @@ if(TARGET korvane-clap AND KORVANE_XVFB AND KORVANE_XDOTOOL AND KORVANE_IMAGEMAG
   target_include_directories(korvane_clap_editor_session SYSTEM PRIVATE ${DPF_ROOT_DIR}/distrho/src)
   target_link_libraries(korvane_clap_editor_session PRIVATE X11::X11 X11::Xdamage ${CMAKE_DL_LIBS})
   add_dependencies(korvane_clap_editor_session korvane-clap)
+
+  add_test(NAME editor_clap_screenshot
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/editor_clap.sh $<TARGET_FILE:korvane_clap_editor_session> $<TARGET_FILE:korvane-clap>
+            ${PROJECT_BINARY_DIR}/test-work/editor-clap)
+  set_tests_properties(editor_clap_screenshot PROPERTIES LABELS "editor;integration" TIMEOUT 120)
 
   if(KORVANE_BUILD_BENCH)
     find_package(benchmark REQUIRED)

@@ -1,8 +1,8 @@
 #!/bin/bash
 # Opens the CLAP deliverable's editor embedded in a window of the project's
-# test host, on a private X server, and checks a screenshot.
+# editor session host, on a private X server, and checks a screenshot.
 #
-#   editor_clap.sh EDITOR_HOST PLUGIN.clap WORK_DIR
+#   editor_clap.sh SESSION_HOST PLUGIN.clap WORK_DIR
 set -euo pipefail
 host=$1 plugin=$2 work=$3
 rm -rf "$work"
@@ -16,7 +16,7 @@ stop_pids=("$host_pid" "${stop_pids[@]}")
 
 window=
 for _ in $(seq 100); do
-    window=$(awk '/^WINDOW /{print $2}' "$work/host.log")
+    window=$(awk '/^EDITOR /{print $2}' "$work/host.log")
     [ -n "$window" ] && break
     kill -0 "$host_pid" 2>/dev/null || break
     sleep 0.1
