@@ -1,27 +1,33 @@
 // CPU use of an open editor left alone: the CLAP deliverable in the editor
 // session host on the X server that DISPLAY names, with the timer stopped and
-// running (started with a click through xdotool). The figure is the host process's user and system time (editor, its
-// idle checks and repaints, the worker thread and the GL driver's software
-// rendering) over ten seconds of wall time, from two seconds after the editor
-// opened, so the start-up does not count.
+// running (started with a click through xdotool). The figure is the host
+// process's CPU time, all its threads summed (editor, its idle checks and
+// repaints, the worker thread and the GL driver's software rendering), over
+// ten seconds of wall time, from two seconds after the editor opened, so the
+// start-up does not count.
 //
 // Aims: under 2 % of a core with the timer running, under 0.5 % stopped. The
-// session host's own loop (a sleep, an X event poll and the plug-in's timer
-// every 16 ms) and the worker's ticks and window probes count too, and on a
-// busy virtual machine they alone can take a few per cent. The same session
-// with the editor closed right after it opened is measured beside them: what
-// the host and the plug-in cost without an editor, which the editor's share
-// of the figures above comes on top of.
+// session host's own loop (an X event poll and the plug-in's timer every
+// 16 ms, as a host's user interface loop runs) and the worker's ticks and
+// window probes count in the session figure too. So each row also measures
+// the same session with the editor closed right after it opened, and reports
+// the editor's share: the difference between the two. BM_TimerWakeFloor shows
+// what 60 wake-ups a second cost on this machine with nothing done in them,
+// the floor under any host loop that serves a 16 ms timer.
 
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -31,28 +37,28 @@ namespace {
 constexpr double kSettleSeconds = 2;
 constexpr double kMeasuredSeconds = 10;
 
-// User plus system time of a process and all its threads, in seconds.
-bool ProcessCpuSeconds(pid_t pid, double& seconds)
+// CPU time of a process, all its threads summed, in seconds. The scheduler's
+// own count in nanoseconds: the clock ticks of /proc/PID/stat resolve only
+// 0.1 % of a core over ten seconds, too coarse for a 0.5 % aim.
+std::optional<double> ProcessCpuSeconds(pid_t pid)
 {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(file, line))
-        return false;
-    // The command name may hold spaces; the fields after it are plain.
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos)
-        return false;
-    std::istringstream fields(line.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0;
-    unsigned long long stime = 0;
-    // Fields 3 to 13 come before utime (14) and stime (15).
-    for (int i = 3; i <= 13 && fields >> field; ++i) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = opendir(tasks.c_str());
+    if (folder == nullptr)
+        return std::nullopt;
+    double nanoseconds = 0;
+    while (const dirent* task = readdir(folder)) {
+        if (task->d_name[0] == '.')
+            continue;
+        std::ifstream schedstat(tasks + "/" + task->d_name + "/schedstat");
+        double onCpu = 0;
+        // A thread that ended meanwhile has no file left; its time is lost,
+        // and the session's threads live as long as it does.
+        if (schedstat >> onCpu)
+            nanoseconds += onCpu;
     }
-    if (!(fields >> utime >> stime))
-        return false;
-    seconds = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    return true;
+    closedir(folder);
+    return nanoseconds / 1e9;
 }
 
 // Runs a program and waits for it; true when it exits with 0.
@@ -104,46 +110,52 @@ pid_t StartSession(const std::string& seconds, bool closed, std::string& window)
     return child;
 }
 
+// One session's CPU use in per cent of one core, or nothing when it failed.
+std::optional<double> SessionCpuPercent(EditorState editor)
+{
+    const std::string seconds = std::to_string(static_cast<int>(kSettleSeconds + kMeasuredSeconds + 30));
+    std::string window;
+    const pid_t child = StartSession(seconds, editor == EditorState::Closed, window);
+    if (child < 0)
+        return std::nullopt;
+    bool ready = !window.empty();
+    if (ready && editor == EditorState::Running) {
+        // START TIMER, then the pointer off every control, so no hover shows.
+        const char* const click[] = {"xdotool", "mousemove", "--window", window.c_str(), "309", "334",
+                                     "click", "1", "mousemove", "--window", window.c_str(), "420", "12",
+                                     nullptr};
+        ready = Run(click);
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<double> before = ProcessCpuSeconds(child);
+    std::this_thread::sleep_for(std::chrono::duration<double>(kMeasuredSeconds));
+    const std::optional<double> after = ProcessCpuSeconds(child);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    kill(child, SIGTERM);
+    int status = 0;
+    const bool ended = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!ready || !before || !after || !ended)
+        return std::nullopt;
+    return 100 * (*after - *before) / wall;
+}
+
 void IdleEditorCpu(benchmark::State& state, EditorState editor)
 {
     if (std::getenv("DISPLAY") == nullptr) {
         state.SkipWithError("needs an X server (DISPLAY)");
         return;
     }
-    const std::string seconds = std::to_string(static_cast<int>(kSettleSeconds + kMeasuredSeconds + 30));
-
     for (auto _ : state) {
-        std::string window;
-        const pid_t child = StartSession(seconds, editor == EditorState::Closed, window);
-        if (child < 0) {
-            state.SkipWithError("no editor session");
-            break;
-        }
-        bool ready = !window.empty();
-        if (ready && editor == EditorState::Running) {
-            // START TIMER, then the pointer off every control, so no hover
-            // shows.
-            const char* const click[] = {"xdotool", "mousemove", "--window", window.c_str(), "309", "334",
-                                         "click", "1", "mousemove", "--window", window.c_str(), "420", "12",
-                                         nullptr};
-            ready = Run(click);
-        }
-        std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
-        double cpuBefore = 0;
-        double cpuAfter = 0;
-        const auto start = std::chrono::steady_clock::now();
-        const bool before = ProcessCpuSeconds(child, cpuBefore);
-        std::this_thread::sleep_for(std::chrono::duration<double>(kMeasuredSeconds));
-        const bool after = ProcessCpuSeconds(child, cpuAfter);
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        kill(child, SIGTERM);
-        int status = 0;
-        const bool ended = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (!ready || !before || !after || !ended) {
+        const std::optional<double> closed = SessionCpuPercent(EditorState::Closed);
+        const std::optional<double> open = SessionCpuPercent(editor);
+        if (!closed || !open) {
             state.SkipWithError("the editor session failed");
             break;
         }
-        state.counters["cpu_percent_of_one_core"] = 100 * (cpuAfter - cpuBefore) / wall;
+        state.counters["cpu_percent_of_one_core"] = *open;
+        state.counters["editor_closed_percent"] = *closed;
+        state.counters["editor_share_percent"] = *open - *closed;
     }
 }
 
@@ -159,10 +171,24 @@ void BM_IdleEditorCpuRunning(benchmark::State& state)
 }
 BENCHMARK(BM_IdleEditorCpuRunning)->Iterations(1)->Unit(benchmark::kSecond);
 
-void BM_SessionCpuEditorClosed(benchmark::State& state)
+// A thread that wakes every 16 ms and does nothing else.
+void BM_TimerWakeFloor(benchmark::State& state)
 {
-    IdleEditorCpu(state, EditorState::Closed);
+    for (auto _ : state) {
+        timespec cpuBefore{};
+        timespec cpuAfter{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuBefore);
+        const auto start = std::chrono::steady_clock::now();
+        const auto end = start + std::chrono::duration<double>(kMeasuredSeconds);
+        while (std::chrono::steady_clock::now() < end)
+            poll(nullptr, 0, 16);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuAfter);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double cpu = static_cast<double>(cpuAfter.tv_sec - cpuBefore.tv_sec) +
+                           static_cast<double>(cpuAfter.tv_nsec - cpuBefore.tv_nsec) / 1e9;
+        state.counters["cpu_percent_of_one_core"] = 100 * cpu / wall;
+    }
 }
-BENCHMARK(BM_SessionCpuEditorClosed)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TimerWakeFloor)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
