@@ -293,6 +293,26 @@ TEST_F(HostWindowTest, WalkOrderDecidesBetweenEquallyLargeWindows)
     }
 }
 
+// Every live instance of the plug-in probes on a worker thread of its own, so
+// probes of one process run at the same time.
+TEST_F(HostWindowTest, ProbesOnSeveralThreadsRunTogether)
+{
+    Create({root_, 300, 200, Own(), "Shared", nullptr, true});
+    Sync();
+    constexpr int kThreads = 4;
+    constexpr int kProbesEach = 5;
+    std::atomic<int> found{0};
+    std::vector<std::thread> probing;
+    for (int t = 0; t < kThreads; ++t)
+        probing.emplace_back([&found] {
+            for (int i = 0; i < kProbesEach; ++i)
+                found += HostTitle() == "Shared" ? 1 : 0;
+        });
+    for (std::thread& thread : probing)
+        thread.join();
+    EXPECT_EQ(found, kThreads * kProbesEach);
+}
+
 // Windows of this process that come and go before the one that stays, as a
 // host's short-lived dialogs do: those that vanish while the walk runs are
 // skipped, and the walk goes on to the windows after them and below those.
