@@ -1,6 +1,7 @@
 #include "core/probe_connection.h"
 
-#include <X11/Xauth.h>
+#include "core/display_cookie.h"
+
 #include <xcb/xcb.h>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -44,24 +45,15 @@ xcb_connection_t* Handshake(int fd, int display)
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) != 0)
         host[0] = '\0';
-    const std::string number = std::to_string(display);
-    char cookieName[] = "MIT-MAGIC-COOKIE-1";
-    char* names[] = {cookieName};
-    const int nameLengths[] = {static_cast<int>(sizeof cookieName - 1)};
-    Xauth* authority = XauGetBestAuthByAddr(FamilyLocal, static_cast<unsigned>(std::strlen(host)), host,
-                                            static_cast<unsigned>(number.size()), number.c_str(), 1, names,
-                                            nameLengths);
+    const AuthEntry authority = FindDisplayCookie(host, std::to_string(display));
     xcb_auth_info_t cookie{};
-    if (authority != nullptr) {
+    if (authority) {
         cookie.namelen = authority->name_length;
         cookie.name = authority->name;
         cookie.datalen = authority->data_length;
         cookie.data = authority->data;
     }
-    xcb_connection_t* connection = xcb_connect_to_fd(fd, authority != nullptr ? &cookie : nullptr);
-    if (authority != nullptr)
-        XauDisposeAuth(authority);
-    return connection;
+    return xcb_connect_to_fd(fd, authority ? &cookie : nullptr);
 }
 
 }  // namespace

@@ -20,9 +20,11 @@ struct WindowSearch {
     std::int64_t bestArea = 0;
 };
 
-// One step of the walk from the root: looks at `window` and, above depth 2,
-// at its children. Only a strictly larger titled window replaces the best, so
-// the first of equally large ones in walk order wins.
+// The walk from `window` at `depth` down to depth 2, each window before its
+// children. Only a strictly larger titled window replaces the best, so the
+// first of equally large ones in walk order wins. The requests of a whole
+// level go out before any of their replies is awaited, so a probe waits on
+// the server a few times instead of several times for every window.
 void FindLargestOwnWindow(WindowSearch& search, xcb_window_t window, int depth);
 
 }  // namespace korvane

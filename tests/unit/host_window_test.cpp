@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <thread>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,6 +109,7 @@ protected:
 
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
+    xcb_atom_t pidAtom_ = 0;
 
 private:
     xcb_atom_t Intern(const char* name)
@@ -120,7 +123,6 @@ private:
         return atom;
     }
 
-    xcb_atom_t pidAtom_ = 0;
     xcb_atom_t nameAtom_ = 0;
     xcb_atom_t utf8Atom_ = 0;
 };
@@ -213,6 +215,150 @@ TEST_F(HostWindowTest, WalkStopsTwoLevelsBelowTheRoot)
     Create({client, 400, 400, Own(), "Depth three", nullptr, true});
     Sync();
     EXPECT_EQ(HostTitle(), "Depth two");
+}
+
+// A window of a tree built for one walk: `parent` is the index of an earlier
+// row, or -1 for a child of the root.
+struct TreeWindow {
+    int parent;
+    std::uint16_t width;
+    std::uint16_t height;
+    bool own;
+    const char* title;  // _NET_WM_NAME, none when null
+    bool mapped;
+};
+
+struct WalkCase {
+    const char* name;
+    std::vector<TreeWindow> windows;
+    const char* expected;
+};
+
+// The walk goes depth first, each window before its children, however its
+// requests are sent: ties and the depth limit show the order.
+TEST_F(HostWindowTest, WalkOrderDecidesBetweenEquallyLargeWindows)
+{
+    const WalkCase cases[] = {
+        {"a deeper window visited first beats a later top-level one",
+         {{-1, 500, 500, false, "Frame", true},
+          {0, 200, 200, true, "Deep first", true},
+          {-1, 200, 200, true, "Top-level later", true}},
+         "Deep first"},
+        {"a window comes before its equally large child",
+         {{-1, 200, 200, true, "Parent", true}, {0, 200, 200, true, "Child", true}},
+         "Parent"},
+        {"the first subtree wins over an equal window in a later one",
+         {{-1, 500, 500, false, "Frame A", true},
+          {0, 300, 300, true, "Under A", true},
+          {-1, 500, 500, false, "Frame B", true},
+          {2, 300, 300, true, "Under B", true}},
+         "Under A"},
+        {"children stay with their own parent among siblings with more or fewer children",
+         {{-1, 500, 500, false, "Frame A", true},
+          {0, 10, 10, false, "A one", true},
+          {0, 10, 10, false, "A two", true},
+          {0, 10, 10, false, "A three", true},
+          {-1, 500, 500, false, "Frame B", true},
+          {-1, 500, 500, false, "Frame C", true},
+          {5, 100, 100, true, "Under C", true},
+          {-1, 100, 100, true, "Top-level D", true},
+          {7, 100, 100, true, "Under D", true}},
+         "Under C"},
+        {"an untitled window does not keep an equal later one out",
+         {{-1, 500, 500, false, "Frame", true},
+          {0, 300, 300, true, nullptr, true},
+          {-1, 300, 300, true, "Titled later", true}},
+         "Titled later"},
+        {"a child of an unmapped window is not viewable",
+         {{-1, 500, 500, false, "Hidden frame", false},
+          {0, 400, 400, true, "Hidden", true},
+          {-1, 100, 100, true, "Shown", true}},
+         "Shown"},
+    };
+    for (const WalkCase& walk : cases) {
+        SCOPED_TRACE(walk.name);
+        std::vector<xcb_window_t> ids;
+        for (const TreeWindow& w : walk.windows) {
+            const xcb_window_t parent = w.parent < 0 ? root_ : ids[static_cast<std::size_t>(w.parent)];
+            ids.push_back(Create({parent, w.width, w.height, w.own ? Own() : Stranger(), w.title,
+                                  nullptr, w.mapped}));
+        }
+        Sync();
+        EXPECT_EQ(HostTitle(), walk.expected);
+        // Children go with their parents.
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            if (walk.windows[i].parent < 0)
+                xcb_destroy_window(connection_, ids[i]);
+        Sync();
+    }
+}
+
+// Every live instance of the plug-in probes on a worker thread of its own, so
+// probes of one process run at the same time.
+TEST_F(HostWindowTest, ProbesOnSeveralThreadsRunTogether)
+{
+    Create({root_, 300, 200, Own(), "Shared", nullptr, true});
+    Sync();
+    constexpr int kThreads = 4;
+    constexpr int kProbesEach = 5;
+    std::atomic<int> found{0};
+    std::vector<std::thread> probing;
+    for (int t = 0; t < kThreads; ++t)
+        probing.emplace_back([&found] {
+            for (int i = 0; i < kProbesEach; ++i)
+                found += HostTitle() == "Shared" ? 1 : 0;
+        });
+    for (std::thread& thread : probing)
+        thread.join();
+    EXPECT_EQ(found, kThreads * kProbesEach);
+}
+
+// Windows of this process that come and go before the one that stays, as a
+// host's short-lived dialogs do: those that vanish while the walk runs are
+// skipped, and the walk goes on to the windows after them and below those.
+TEST_F(HostWindowTest, WindowsVanishingDuringTheWalkAreSkipped)
+{
+    const xcb_window_t frame = Create({root_, 500, 400, Stranger(), "Frame", nullptr, true});
+    Create({frame, 400, 300, Own(), "Stable", nullptr, true});
+    Sync();
+    std::atomic<bool> stop{false};
+    std::thread churn([&] {
+        xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+        const std::uint32_t below = XCB_STACK_MODE_BELOW;
+        std::deque<xcb_window_t> alive;
+        while (!stop) {
+            const xcb_window_t frame = xcb_generate_id(other);
+            xcb_create_window(other, XCB_COPY_FROM_PARENT, frame, root_, 0, 0, 50, 50, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+            // Listed before the stable window's frame, so the walk meets the
+            // vanishing ones first.
+            xcb_configure_window(other, frame, XCB_CONFIG_WINDOW_STACK_MODE, &below);
+            const xcb_window_t client = xcb_generate_id(other);
+            xcb_create_window(other, XCB_COPY_FROM_PARENT, client, frame, 0, 0, 40, 40, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+            const std::uint32_t pid = Own();
+            for (const xcb_window_t window : {frame, client})
+                xcb_change_property(other, XCB_PROP_MODE_REPLACE, window, pidAtom_,
+                                    XCB_ATOM_CARDINAL, 32, 1, &pid);
+            xcb_map_window(other, client);
+            xcb_map_window(other, frame);
+            alive.push_back(frame);
+            if (alive.size() > 40) {
+                xcb_destroy_window(other, alive.front());
+                alive.pop_front();
+            }
+            xcb_flush(other);
+        }
+        xcb_disconnect(other);
+    });
+    int found = 0;
+    constexpr int kProbes = 20;
+    for (int i = 0; i < kProbes; ++i)
+        found += HostTitle() == "Stable" ? 1 : 0;
+    stop = true;
+    churn.join();
+    EXPECT_EQ(found, kProbes);
+    xcb_destroy_window(connection_, frame);
 }
 
 // Ticks a live core every 100 ms from a thread of its own, as the plug-in's

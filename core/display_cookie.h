@@ -1,0 +1,25 @@
+#pragma once
+
+#include <X11/Xauth.h>
+
+#include <memory>
+#include <string>
+
+namespace korvane {
+
+struct DisposeAuth {
+    void operator()(Xauth* entry) const { XauDisposeAuth(entry); }
+};
+using AuthEntry = std::unique_ptr<Xauth, DisposeAuth>;
+
+// The MIT-MAGIC-COOKIE-1 entry of the authority file that admits a client of
+// `host` (this machine's name) to local display `display`, as the X library
+// would choose it; null when there is none.
+//
+// The library's own lookup names the file through XauFileName, which keeps
+// its answer in a static buffer that concurrent callers free under each
+// other, and every plug-in instance probes on a thread of its own while the
+// host opens its own connections.
+AuthEntry FindDisplayCookie(const std::string& host, const std::string& display);
+
+}  // namespace korvane
