@@ -47,21 +47,8 @@ AlbumLink::~AlbumLink()
 std::string WriteAlbum(const std::vector<AlbumSong>& songs)
 {
     std::string text = "KORVANE-ALBUM 1\n";
-    for (const AlbumSong& song : songs) {
-        text += "S\t";
-        AppendEscapedField(text, song.id);
-        text += '\t';
-        AppendEscapedField(text, song.title);
-        text += '\t';
-        AppendFixed3(text, song.updated);
-        text += '\t';
-        AppendFixed3(text, song.base);
-        text += '\t';
-        AppendFixed3(text, song.extra);
-        text += '\t';
-        AppendEscapedField(text, song.log);
-        text += '\n';
-    }
+    for (const AlbumSong& song : songs)
+        AppendRecordLine(text, 'S', song.id, song.title, song.updated, song.base, song.extra, song.log);
     return text;
 }
 

@@ -9,19 +9,8 @@ namespace korvane {
 
 void AppendWorkLogLine(std::string& text, const WorkLogEntry& entry)
 {
-    text += "E\t";
-    AppendEscapedField(text, entry.id);
-    text += '\t';
-    AppendEscapedField(text, entry.user);
-    text += '\t';
-    AppendFixed3(text, entry.start);
-    text += '\t';
-    AppendFixed3(text, entry.end);
-    text += entry.deleted ? "\t1\t" : "\t0\t";
-    AppendFixed3(text, entry.modified);
-    text += '\t';
-    AppendEscapedField(text, entry.note);
-    text += '\n';
+    AppendRecordLine(text, 'E', entry.id, entry.user, entry.start, entry.end, entry.deleted, entry.modified,
+                     entry.note);
 }
 
 bool ReadWorkLogLine(std::string_view line, WorkLogEntry& entry)

@@ -19,12 +19,7 @@ void DrawLinkedAlbum(NanoVG& context, const korvane::OverlaySnapshot& snapshot)
     DrawPageText(context, snapshot.albumFolder, 71, 188, 13, kDimText, 330);
     DrawTrackedText(context, Translate("SONG TITLE IN THE ALBUM"), "Saira", 71, 216, 12, kDimText, 2.4f);
 
-    PathRoundedRect(context, {71, 232, 330, 30}, 6);
-    SetFill(context, {24, 26, 29});
-    context.fill();
-    SetStroke(context, snapshot.hoverAction == kActionSongTitle ? WithAlpha(kAccentCyan, 220) : Rgba{70, 73, 78});
-    context.strokeWidth(1.4f);
-    context.stroke();
+    DrawEntryBox(context, {71, 232, 330, 30}, snapshot.hoverAction == kActionSongTitle);
     DrawPageText(context, snapshot.songTitle, 81, 247.5f, 16, kLightText, 310);
 
     DrawButton(context, {66, 280, 108, 28}, Translate("OPEN"), snapshot.hoverAction == kActionOpenAlbum, false, true);

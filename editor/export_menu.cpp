@@ -45,17 +45,7 @@ void DrawCopyIcon(NanoVG& context, float top, bool hovered)
 
 void DrawExportMenu(NanoVG& context, const korvane::OverlaySnapshot& snapshot)
 {
-    context.beginPath();
-    context.rect(450, 148, 352, 204);
-    context.fillPaint(context.boxGradient(470, 172, 312, 164, 10, 18, ToColor({0, 0, 0, 170}), ToColor({0, 0, 0, 0})));
-    context.fill();
-
-    PathRoundedRect(context, {470, 168, 312, 164}, 10);
-    SetFill(context, kPopupBody);
-    context.fill();
-    SetStroke(context, WithAlpha(kAccentCyan, 150));
-    context.strokeWidth(1.4f);
-    context.stroke();
+    DrawPopupPanel(context, {470, 168, 312, 164}, 10);
 
     for (int i = 0; i < 4; ++i) {
         const float top = 170 + 40.0f * static_cast<float>(i);

@@ -41,4 +41,11 @@ void DrawPageTextRight(NanoVG& context, std::string_view text, float x, float y,
 bool DrawPageStatus(NanoVG& context, const korvane::OverlaySnapshot& snapshot, float y, float maxWidth);
 void DrawPageLine(NanoVG& context, float x0, float y0, float x1, float y1, Rgba colour, float width);
 
+// The export menu's and the language list's body over the page, with the
+// shadow it casts.
+void DrawPopupPanel(NanoVG& context, const Rect& box, float radius);
+// The frame of a box that opens the text field when pressed; the text is the
+// caller's.
+void DrawEntryBox(NanoVG& context, const Rect& box, bool hovered);
+
 }  // namespace DISTRHO

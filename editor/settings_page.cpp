@@ -135,17 +135,7 @@ void DrawLanguageRow(NanoVG& context, const korvane::OverlaySnapshot& snapshot)
 
 void DrawLanguageList(NanoVG& context, const korvane::OverlaySnapshot& snapshot)
 {
-    context.beginPath();
-    context.rect(192, 119, 220, 204);
-    context.fillPaint(context.boxGradient(212, 143, 180, 164, 8, 18, ToColor({0, 0, 0, 170}), ToColor({0, 0, 0, 0})));
-    context.fill();
-
-    PathRoundedRect(context, {212, 139, 180, 164}, 8);
-    SetFill(context, kPopupBody);
-    context.fill();
-    SetStroke(context, WithAlpha(kAccentCyan, 150));
-    context.strokeWidth(1.4f);
-    context.stroke();
+    DrawPopupPanel(context, {212, 139, 180, 164}, 8);
 
     const int current = static_cast<int>(korvane::LanguageChoice.load());
     for (int i = 0; i < 6; ++i) {

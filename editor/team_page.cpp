@@ -13,12 +13,7 @@ namespace {
 
 void DrawNameBox(NanoVG& context, const korvane::OverlaySnapshot& snapshot)
 {
-    PathRoundedRect(context, {200, 150, 200, 30}, 6);
-    SetFill(context, {24, 26, 29});
-    context.fill();
-    SetStroke(context, snapshot.hoverAction == kActionNameBox ? WithAlpha(kAccentCyan, 220) : Rgba{70, 73, 78});
-    context.strokeWidth(1.4f);
-    context.stroke();
+    DrawEntryBox(context, {200, 150, 200, 30}, snapshot.hoverAction == kActionNameBox);
     if (snapshot.userName.empty())
         DrawPageText(context, Translate("click to enter"), 210, 165.5f, 16, kFaintText);
     else

@@ -1,6 +1,7 @@
 #include "files/xlsx_reader.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "files/xml_reader.h"
 #include "files/zip_reader.h"
@@ -60,48 +61,29 @@ struct Relationship {
     std::string target;
 };
 
-class RelationshipsReader final : public XmlReader {
-public:
-    std::vector<Relationship> relationships;
-
-private:
-    void Start(std::string_view name, const char** attributes) override
-    {
-        if (name != "Relationship")
-            return;
-        const char* mode = Attribute(attributes, "TargetMode");
-        if (mode != nullptr && std::string_view(mode) == "External")
-            return;
-        const char* id = Attribute(attributes, "Id");
-        const char* type = Attribute(attributes, "Type");
-        const char* target = Attribute(attributes, "Target");
-        if (id != nullptr && type != nullptr && target != nullptr)
-            relationships.push_back({id, type, target});
-    }
-    void End(std::string_view) override {}
-};
-
 struct SheetEntry {
     std::string name;
     std::string relationshipId;
 };
 
-class WorkbookReader final : public XmlReader {
+// Hands the attributes of every element called `element` to `take`: a
+// relationships part and the workbook's sheet list are flat lists of one
+// element each, and nothing else in them matters here.
+template <typename Take>
+class ElementListReader final : public XmlReader {
 public:
-    std::vector<SheetEntry> sheets;
+    ElementListReader(std::string_view element, Take take) : element_(element), take_(std::move(take)) {}
 
 private:
     void Start(std::string_view name, const char** attributes) override
     {
-        if (name != "sheet")
-            return;
-        // The relationship id is the namespaced "id"; the sheet has no other.
-        const char* sheetName = Attribute(attributes, "name");
-        const char* id = Attribute(attributes, "id");
-        if (sheetName != nullptr && id != nullptr)
-            sheets.push_back({sheetName, id});
+        if (name == element_)
+            take_(attributes);
     }
     void End(std::string_view) override {}
+
+    std::string_view element_;
+    Take take_;
 };
 
 // Text of <t> elements inside a string item (<si> of the shared strings, <is>
@@ -299,10 +281,20 @@ bool ReadRelationships(const ZipReader& zip, std::string_view part, std::vector<
     const std::string folder = FolderOf(part);
     const std::string relsPart = folder + "_rels/" + std::string(part.substr(folder.size())) + ".rels";
     std::string xml;
-    RelationshipsReader reader;
+    std::vector<Relationship> relationships;
+    ElementListReader reader("Relationship", [&relationships](const char** attributes) {
+        const char* mode = XmlReader::Attribute(attributes, "TargetMode");
+        if (mode != nullptr && std::string_view(mode) == "External")
+            return;
+        const char* id = XmlReader::Attribute(attributes, "Id");
+        const char* type = XmlReader::Attribute(attributes, "Type");
+        const char* target = XmlReader::Attribute(attributes, "Target");
+        if (id != nullptr && type != nullptr && target != nullptr)
+            relationships.push_back({id, type, target});
+    });
     if (!zip.Extract(relsPart, xml) || !reader.Parse(xml))
         return false;
-    out = std::move(reader.relationships);
+    out = std::move(relationships);
     return true;
 }
 
@@ -335,7 +327,14 @@ XlsxSheetRead ReadXlsxSheet(std::string_view file, std::string_view sheetName, s
     const std::string workbookPart = ResolveTarget("", document->target);
 
     std::string xml;
-    WorkbookReader workbook;
+    std::vector<SheetEntry> sheets;
+    ElementListReader workbook("sheet", [&sheets](const char** attributes) {
+        // The relationship id is the namespaced "id"; the sheet has no other.
+        const char* name = XmlReader::Attribute(attributes, "name");
+        const char* id = XmlReader::Attribute(attributes, "id");
+        if (name != nullptr && id != nullptr)
+            sheets.push_back({name, id});
+    });
     std::vector<Relationship> workbookRelationships;
     if (workbookPart.empty() || !zip.Extract(workbookPart, xml) || !workbook.Parse(xml) ||
         !ReadRelationships(zip, workbookPart, workbookRelationships))
@@ -343,7 +342,7 @@ XlsxSheetRead ReadXlsxSheet(std::string_view file, std::string_view sheetName, s
     const std::string folder = FolderOf(workbookPart);
 
     std::string sheetPart;
-    for (const SheetEntry& sheet : workbook.sheets) {
+    for (const SheetEntry& sheet : sheets) {
         if (sheet.name != sheetName)
             continue;
         for (const Relationship& relationship : workbookRelationships) {

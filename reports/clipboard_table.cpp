@@ -13,6 +13,18 @@ void AppendFlattened(std::string& out, const std::string& text)
         out += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
 }
 
+// The duration, hours and amount columns, each closed by its TAB: a row's and
+// the total's figures stand in the same columns.
+void AppendFigures(std::string& out, const std::string& duration, double hours, double amount, bool comma)
+{
+    out += duration;
+    out += '\t';
+    out += FormatAmount(comma, hours);
+    out += '\t';
+    out += FormatAmount(comma, amount);
+    out += '\t';
+}
+
 }  // namespace
 
 std::string WriteClipboardTable(const ReportData& report)
@@ -36,24 +48,15 @@ std::string WriteClipboardTable(const ReportData& report)
         out += '\t';
         out += row.endText;
         out += '\t';
-        out += row.durationText;
-        out += '\t';
-        out += FormatAmount(comma, row.hours);
-        out += '\t';
-        out += FormatAmount(comma, row.amount);
-        out += '\t';
+        AppendFigures(out, row.durationText, row.hours, row.amount, comma);
         AppendFlattened(out, row.comment);
         out += '\n';
     }
 
     out += Translate("Total");
     out += "\t\t\t\t";
-    out += report.totalDuration;
-    out += '\t';
-    out += FormatAmount(comma, report.totalHours);
-    out += '\t';
-    out += FormatAmount(comma, report.totalAmount);
-    out += "\t\n";
+    AppendFigures(out, report.totalDuration, report.totalHours, report.totalAmount, comma);
+    out += '\n';
     return out;
 }
 

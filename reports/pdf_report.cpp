@@ -111,9 +111,7 @@ private:
         content_ += " 0 0 ";
         AppendFixed(content_, height, 2);
         content_ += ' ';
-        AppendFixed(content_, kRight - width, 2);
-        content_ += ' ';
-        AppendFixed(content_, 800 - height, 2);
+        AppendPdfPoint(content_, kRight - width, 800 - height);
         content_ += " cm /Logo Do Q\n";
     }
 

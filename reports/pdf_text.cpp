@@ -62,15 +62,20 @@ char NextWinAnsiByte(std::string_view text, std::size_t& i)
 
 }  // namespace
 
+void AppendPdfPoint(std::string& content, double x, double y)
+{
+    AppendFixed(content, x, 2);
+    content += ' ';
+    AppendFixed(content, y, 2);
+}
+
 void PdfText(std::string& content, std::string_view text, bool bold, double x, double y, double size, double grey)
 {
     AppendFixed(content, grey, 3);
     content += bold ? " g BT /F2 " : " g BT /F1 ";
     AppendFixed(content, size, 1);
     content += " Tf ";
-    AppendFixed(content, x, 2);
-    content += ' ';
-    AppendFixed(content, y, 2);
+    AppendPdfPoint(content, x, y);
     content += " Td (";
     for (std::size_t i = 0; i < text.size();) {
         const char byte = NextWinAnsiByte(text, i);
@@ -92,13 +97,9 @@ void PdfRule(std::string& content, double grey, double width, double x1, double 
     content += " G ";
     AppendFixed(content, width, 2);
     content += " w ";
-    AppendFixed(content, x1, 2);
-    content += ' ';
-    AppendFixed(content, y, 2);
+    AppendPdfPoint(content, x1, y);
     content += " m ";
-    AppendFixed(content, x2, 2);
-    content += ' ';
-    AppendFixed(content, y, 2);
+    AppendPdfPoint(content, x2, y);
     content += " l S\n";
 }
 

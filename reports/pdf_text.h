@@ -8,6 +8,9 @@ namespace korvane {
 // Drawing operators of the PDF report's content streams. Coordinates are PDF
 // points from the bottom left; grey runs from 0 (black) to 1 (white).
 
+// Appends a point as "x y", to the hundredth of a point.
+void AppendPdfPoint(std::string& content, double x, double y);
+
 // Appends one text-showing line: the UTF-8 text in WinAnsi bytes ("?" for
 // what WinAnsi cannot show) with "(", ")" and "\" escaped, in F2
 // (Helvetica-Bold) when bold, else F1 (Helvetica).

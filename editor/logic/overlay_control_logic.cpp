@@ -13,18 +13,27 @@ namespace {
 
 constexpr float kLogColumnX[6] = {62, 168, 274, 338, 462, 480};
 
-// The fields of the record that only the panel writes.
+// Calls `visit` with each field of the record that only the panel writes.
+// The copy into a fresh record and the digest's key both walk this one list:
+// a field the key left out would keep showing a stale frame.
+template <typename Visit>
+void ForEachPanelField(Visit visit)
+{
+    using Snapshot = korvane::OverlaySnapshot;
+    visit(&Snapshot::tab);
+    visit(&Snapshot::scrollRow);
+    visit(&Snapshot::showDeleted);
+    visit(&Snapshot::albumScrollRow);
+    visit(&Snapshot::exportMenuOpen);
+    visit(&Snapshot::hoverAction);
+    visit(&Snapshot::hoverIndex);
+    visit(&Snapshot::hoverColumn);
+    visit(&Snapshot::languageListOpen);
+}
+
 void CopyPanelState(const korvane::OverlaySnapshot& from, korvane::OverlaySnapshot& to)
 {
-    to.tab = from.tab;
-    to.scrollRow = from.scrollRow;
-    to.showDeleted = from.showDeleted;
-    to.albumScrollRow = from.albumScrollRow;
-    to.exportMenuOpen = from.exportMenuOpen;
-    to.hoverAction = from.hoverAction;
-    to.hoverIndex = from.hoverIndex;
-    to.hoverColumn = from.hoverColumn;
-    to.languageListOpen = from.languageListOpen;
+    ForEachPanelField([&](auto field) { to.*field = from.*field; });
 }
 
 }  // namespace
@@ -70,15 +79,7 @@ std::uint64_t OverlayControlLogic::FrameDigest(std::uint64_t modelRevision)
     FrameSignature key;
     key.Add(modelRevision);
     key.Add(hovered);
-    key.Add(uiState.tab);
-    key.Add(uiState.scrollRow);
-    key.Add(uiState.showDeleted);
-    key.Add(uiState.albumScrollRow);
-    key.Add(uiState.exportMenuOpen);
-    key.Add(uiState.hoverAction);
-    key.Add(uiState.hoverIndex);
-    key.Add(uiState.hoverColumn);
-    key.Add(uiState.languageListOpen);
+    ForEachPanelField([&](auto field) { key.Add(uiState.*field); });
     if (digestTaken && key.Value() == digestKey)
         return digest;
     FrameSignature signature;

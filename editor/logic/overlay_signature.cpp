@@ -11,11 +11,6 @@ namespace DISTRHO {
 
 namespace {
 
-void SignDuration(FrameSignature& signature, double seconds)
-{
-    signature.Add(korvane::FormatDuration(seconds));
-}
-
 void SignSettingsPage(FrameSignature& signature, const korvane::OverlaySnapshot& snapshot)
 {
     signature.Add(snapshot.logoName);

@@ -26,11 +26,6 @@ long long ShownWholeSeconds(double seconds)
     return static_cast<long long>(korvane::DurationInRange(seconds));
 }
 
-void SignDuration(FrameSignature& signature, double seconds)
-{
-    signature.Add(ShownWholeSeconds(seconds));
-}
-
 // The digits FormatMoney shows, written as it writes them.
 void SignMoney(FrameSignature& signature, double amount)
 {
@@ -213,6 +208,11 @@ void SignDisplay(FrameSignature& signature, const korvane::DisplayData& data)
         SignDuration(signature, data.todaySeconds);
         SignDuration(signature, data.pendingSeconds);
     }
+}
+
+void SignDuration(FrameSignature& signature, double seconds)
+{
+    signature.Add(ShownWholeSeconds(seconds));
 }
 
 bool ClockStaysInPanel(const korvane::DisplayData& data)

@@ -75,6 +75,10 @@ std::string FooterText(const korvane::DisplayData& data);
 // Hours and minutes, the minutes rounded: 3599.6 s shows 1:00, 29 s 0:00.
 std::string HoursAndMinutes(double seconds);
 
+// Adds a duration as FormatDuration shows it: its whole seconds, so that the
+// signature changes exactly when the text would, without writing the text.
+void SignDuration(FrameSignature& signature, double seconds);
+
 // Adds to `signature` what the display control draws from `data` (the main
 // or compact view) at the precision it is shown with, so the signature
 // changes exactly when a text, a colour or the budget bar would. Allocates

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,27 @@ TEST(DisplayLayerSignature, FollowsTheTextsOfTheLayer)
             c.change(changed);
             EXPECT_EQ(SignedLayer(changed) != SignedLayer(data), changes)
                 << (compactView ? "compact view" : overlayOpen ? "overlay open" : "full view");
+        }
+    }
+}
+
+// The pages and the views sign a duration by its whole seconds instead of
+// writing its text; two durations must sign alike exactly when their texts
+// are the same, out of range values included.
+TEST(DurationSignature, PartsDurationsAsTheirTextsDo)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {-inf, -5, -0.0, 0, 0.4, 0.999, 1, 59.99, 60, 3599.5, 3600, 359999.9, 360000,
+                             korvane::MaxDurationSeconds, 1e19, inf, std::numeric_limits<double>::quiet_NaN()};
+    const auto signed_ = [](double seconds) {
+        FrameSignature signature;
+        SignDuration(signature, seconds);
+        return signature.Value();
+    };
+    for (const double a : values) {
+        for (const double b : values) {
+            EXPECT_EQ(signed_(a) == signed_(b), korvane::FormatDuration(a) == korvane::FormatDuration(b))
+                << a << " and " << b;
         }
     }
 }

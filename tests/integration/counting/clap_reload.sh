@@ -7,7 +7,6 @@
 #
 #   clap_reload.sh SESSION_HOST PLUGIN.clap SOURCE_DIR WORK_DIR
 session_host=$1 clap_file=$2 source_dir=$3 work=$4
-source "$source_dir/tests/integration/editor/common.sh"
 source "$source_dir/tests/integration/counting/common.sh"
 
 start_button="309 334"

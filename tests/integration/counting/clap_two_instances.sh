@@ -5,7 +5,6 @@
 #
 #   clap_two_instances.sh PAIR_HOST PLUGIN.clap SOURCE_DIR WORK_DIR
 pair_host=$1 clap_file=$2 source_dir=$3 work=$4
-source "$source_dir/tests/integration/editor/common.sh"
 source "$source_dir/tests/integration/counting/common.sh"
 
 deactivate_at=6

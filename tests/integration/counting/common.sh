@@ -1,5 +1,6 @@
-# Shared by the counting tests: the work log inside a saved state text.
-# Sourced after editor/common.sh.
+# Shared by the counting tests: the editor tests' helpers and the work log
+# inside a saved state text. Sourced after `source_dir` and `work` are set.
+source "$source_dir/tests/integration/editor/common.sh"
 
 # log_line FILE: the escaped work log as the state text holds it.
 log_line() {

@@ -10,7 +10,6 @@
 #
 #   controls.sh SESSION_HOST PLUGIN.clap CURSOR_TOOL SOURCE_DIR WORK_DIR
 session_host=$1 clap_file=$2 cursor_tool=$3 source_dir=$4 work=$5
-source "$source_dir/tests/integration/editor/common.sh"
 source "$source_dir/tests/integration/views/pixels.sh"
 
 # The main view of demo_state.txt (01:15:23, "Demo Mix" typed by the user),

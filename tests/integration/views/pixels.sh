@@ -1,5 +1,7 @@
-# Shared by the view tests, sourced after editor/common.sh: what a
-# screenshot shows in a few places, and the mouse cursor.
+# Shared by the view tests: the editor tests' helpers, what a screenshot
+# shows in a few places, and the mouse cursor. Sourced after `source_dir`,
+# `work` and `cursor_tool` are set.
+source "$source_dir/tests/integration/editor/common.sh"
 
 # The editor's colours as colour_count takes them.
 cyan=62,232,242

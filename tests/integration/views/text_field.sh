@@ -7,7 +7,6 @@
 #
 #   text_field.sh SESSION_HOST PLUGIN.clap CURSOR_TOOL SOURCE_DIR WORK_DIR
 session_host=$1 clap_file=$2 cursor_tool=$3 source_dir=$4 work=$5
-source "$source_dir/tests/integration/editor/common.sh"
 source "$source_dir/tests/integration/views/pixels.sh"
 
 # The field over the project box (604,122 184x32) with a little around it;

@@ -8,7 +8,6 @@
 #
 #   views.sh SESSION_HOST PLUGIN.clap CURSOR_TOOL SOURCE_DIR WORK_DIR
 session_host=$1 clap_file=$2 cursor_tool=$3 source_dir=$4 work=$5
-source "$source_dir/tests/integration/editor/common.sh"
 source "$source_dir/tests/integration/views/pixels.sh"
 
 # Parts of the main view: the clock with its label, the budget line with its
