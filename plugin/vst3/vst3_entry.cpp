@@ -149,12 +149,21 @@ v3_result V3_API CreateInstance(void* self, const v3_tuid classId, const v3_tuid
     return V3_OK;
 }
 
+const void* FrameworkFactory()
+{
+    try {
+        return korvane_dpf_GetPluginFactory();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 }  // namespace
 }  // namespace korvane
 
 DISTRHO_PLUGIN_EXPORT const void* GetPluginFactory(void)
 {
-    const void* factory = korvane_dpf_GetPluginFactory();
+    const void* factory = korvane::FrameworkFactory();
     if (factory != nullptr) {
         auto* object = korvane::Inline<v3_plugin_factory_cpp>(const_cast<void*>(factory));
         korvane::createInstance.Replace(object->v1.create_instance, korvane::CreateInstance);
