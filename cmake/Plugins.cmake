@@ -30,6 +30,14 @@ target_compile_definitions(korvane-lv2 PRIVATE lv2_descriptor=korvane_dpf_lv2_de
 target_sources(korvane-lv2 PRIVATE ${PROJECT_SOURCE_DIR}/plugin/lv2/lv2_entry.cpp)
 target_include_directories(korvane-lv2 SYSTEM PRIVATE ${DPF_ROOT_DIR}/distrho/src)
 
+# Likewise GetPluginFactory: plugin/vst3/ exports the one the host calls,
+# whose component's initialize lets no exception out and whose editor views
+# keep the canvas ratio on host resizes.
+target_compile_definitions(korvane-vst3 PRIVATE GetPluginFactory=korvane_dpf_GetPluginFactory)
+file(GLOB KORVANE_VST3_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/plugin/vst3/*.cpp)
+target_sources(korvane-vst3 PRIVATE ${KORVANE_VST3_SOURCES})
+target_include_directories(korvane-vst3 SYSTEM PRIVATE ${DPF_ROOT_DIR}/distrho/src)
+
 # DistrhoPluginInfo.h is found by DPF's own sources through this path.
 target_include_directories(korvane PUBLIC ${PROJECT_SOURCE_DIR}/plugin ${PROJECT_SOURCE_DIR})
 # Warnings in the framework's headers are not ours to fix.

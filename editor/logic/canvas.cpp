@@ -34,6 +34,28 @@ PixelSize WindowSizeAfterViewSwitch(double windowWidth, bool fromCompactView, bo
             static_cast<unsigned>(std::lround(width * CanvasHeight(toCompactView) / from))};
 }
 
+bool IsCompactMinimum(PixelSize minimum)
+{
+    return minimum.width > 2.5 * minimum.height;
+}
+
+PixelSize FitToCanvasRatio(PixelSize requested, PixelSize minimum)
+{
+    const bool compact = IsCompactMinimum(minimum);
+    const double canvasWidth = CanvasWidth(compact);
+    const double canvasHeight = CanvasHeight(compact);
+    const double width = requested.width > 0 ? requested.width : 1;
+    const double height = requested.height > 0 ? requested.height : 1;
+    PixelSize fitted = requested;
+    if (width * canvasHeight > height * canvasWidth)
+        fitted.width = static_cast<unsigned>(std::lround(height * canvasWidth / canvasHeight));
+    else
+        fitted.height = static_cast<unsigned>(std::lround(width * canvasHeight / canvasWidth));
+    if (fitted.width < minimum.width || fitted.height < minimum.height)
+        return minimum;
+    return fitted;
+}
+
 bool IsStoredZoomApplicable(double zoom)
 {
     return zoom >= 0.75 && zoom <= 2 && std::fabs(zoom - 1) > 0.01;

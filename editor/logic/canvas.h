@@ -41,6 +41,17 @@ PixelSize MinimumWindowSize(bool compactView, double windowScale);
 // the current window width shows.
 PixelSize WindowSizeAfterViewSwitch(double windowWidth, bool fromCompactView, bool toCompactView);
 
+// Whether `minimum`, a view's smallest window at some scale factor, is the
+// compact view's: the two canvases' ratios (1.79 and 3.44) lie far apart, so
+// rounding never blurs them.
+bool IsCompactMinimum(PixelSize minimum);
+
+// The window a host gets for the size it asks for, in the view whose smallest
+// window is `minimum`: the side that overshoots the canvas ratio is fitted to
+// the other, rounded as the size rules round, and below the minimum the
+// window is the minimum.
+PixelSize FitToCanvasRatio(PixelSize requested, PixelSize minimum);
+
 // A zoom stored with the project is applied only when it lies within the
 // grip's range and differs noticeably from the natural size.
 bool IsStoredZoomApplicable(double zoom);

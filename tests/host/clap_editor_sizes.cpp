@@ -3,7 +3,7 @@
 //
 //   korvane_clap_editor_sizes PLUGIN.clap SCALE
 //
-// SCALE is 1, 1.5, 2 or 2.5 and must also be in DPF_SCALE_FACTOR. Checks a
+// SCALE is 1, 1.5, 2 or 2.5 (sizes_program.h). Checks a
 // new editor; five rounds of open, close, save, restore with a stored zoom;
 // the compact view and back; and the host resizing the window, with the zoom
 // that the resize stores coming back at the next opening. Prints one line per
@@ -11,13 +11,12 @@
 
 #include "clap_test_host.h"
 #include "first_child_window.h"
+#include "sizes_program.h"
 
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -51,15 +50,6 @@ const Expected kExpected[] = {
     {2, {1680, 936}, {2520, 1404}, {1848, 1030}, {726, 211}, {1848, 1030}, {2016, 1123}},
     {2.5, {2100, 1170}, {3150, 1755}, {2310, 1287}, {908, 264}, {2311, 1288}, {2520, 1404}},
 };
-
-int failures = 0;
-
-void Fail(const std::string& what)
-{
-    std::printf("FAIL %s\n", what.c_str());
-    std::fflush(stdout);
-    ++failures;
-}
 
 std::string Text(Size size)
 {
@@ -300,35 +290,11 @@ void HostResize(Display* display, const ClapModule& module, const Expected& expe
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s PLUGIN.clap SCALE\n", argv[0]);
-        return 2;
-    }
-    const double scale = std::atof(argv[2]);
-    const char* environment = std::getenv("DPF_SCALE_FACTOR");
-    const Expected* expected = nullptr;
-    for (const Expected& row : kExpected)
-        if (row.scale == scale)
-            expected = &row;
-    if (expected == nullptr || environment == nullptr || std::atof(environment) != scale) {
-        std::fprintf(stderr, "SCALE must be 1, 1.5, 2 or 2.5 and equal DPF_SCALE_FACTOR\n");
-        return 2;
-    }
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        std::fprintf(stderr, "no X display\n");
-        return 2;
-    }
-    try {
-        ClapModule module(argv[1]);
-        NewEditor(display, module, *expected);
-        StoredZoomRounds(display, module, *expected);
-        CompactAndBack(display, module, *expected);
-        HostResize(display, module, *expected);
-    } catch (const std::exception& error) {
-        Fail(error.what());
-    }
-    XCloseDisplay(display);
-    std::printf("%d failed checks at scale factor %s\n", failures, argv[2]);
-    return failures == 0 ? 0 : 1;
+    return RunSizeChecks(argc, argv, kExpected, [](Display* display, const char* plugin, const Expected& expected) {
+        ClapModule module(plugin);
+        NewEditor(display, module, expected);
+        StoredZoomRounds(display, module, expected);
+        CompactAndBack(display, module, expected);
+        HostResize(display, module, expected);
+    });
 }

@@ -161,4 +161,35 @@ TEST(EditorCanvas, ViewSwitchRoundsExactHalvesUp)
     }
 }
 
+TEST(EditorCanvas, HostSizesAreFittedToTheCanvasRatio)
+{
+    // Minimums: full view 945 x 527 at scale factor 1.5 and 630 x 351 at 1;
+    // compact view 248 x 72 at 1. Each fitted side is the other times the
+    // canvas ratio (840:468 or 330:96), rounded half away from zero.
+    struct Case {
+        const char* name;
+        PixelSize requested;
+        PixelSize minimum;
+        PixelSize expected;
+    };
+    const Case cases[] = {
+        {"natural size at 1.5 stays", {1260, 702}, {945, 527}, {1260, 702}},
+        {"a pixel narrower at 1.5", {1259, 702}, {945, 527}, {1259, 701}},
+        {"too tall at 1.5", {1512, 900}, {945, 527}, {1512, 842}},
+        {"too wide at 1.5", {2000, 1053}, {945, 527}, {1890, 1053}},
+        {"exact half rounds up", {1015, 700}, {630, 351}, {1015, 566}},
+        {"too tall at 1", {1008, 600}, {630, 351}, {1008, 562}},
+        {"below the minimum", {500, 300}, {945, 527}, {945, 527}},
+        {"one side below the minimum", {2000, 300}, {630, 351}, {630, 351}},
+        {"nothing asked", {0, 0}, {630, 351}, {630, 351}},
+        {"compact too tall", {363, 200}, {248, 72}, {363, 106}},
+        {"compact too wide", {1000, 106}, {248, 72}, {364, 106}},
+    };
+    for (const auto& c : cases) {
+        const PixelSize fitted = FitToCanvasRatio(c.requested, c.minimum);
+        EXPECT_EQ(fitted.width, c.expected.width) << c.name;
+        EXPECT_EQ(fitted.height, c.expected.height) << c.name;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,172 @@
+// The exported GetPluginFactory. The framework's is compiled under another
+// name (korvane_dpf_GetPluginFactory); the host gets the framework's factory,
+// whose instance creation lets no exception through the C call and hands out
+// the framework's component with a few functions of ours: initialize answers
+// an internal error when the plug-in cannot start (its worker thread or
+// random source) instead of letting the exception into the host, and the edit
+// controller that the component hands out makes views whose size check keeps
+// the editor's canvas ratio.
+//
+// The framework's objects carry their function tables inline, so an entry of
+// ours replaces the framework's in that object alone, and every other function
+// works on the object unchanged.
+
+#undef GetPluginFactory
+
+#include "canvas_ratio_view.h"
+#include "replaced_function.h"
+
+#include "travesty/component.h"
+#include "travesty/edit_controller.h"
+#include "travesty/factory.h"
+#include "travesty/host.h"
+
+#include "DistrhoDefines.h"
+
+#include <array>
+#include <cstddef>
+
+extern "C" const void* korvane_dpf_GetPluginFactory();
+
+namespace korvane {
+namespace {
+
+using CreateInstanceFunction = decltype(v3_plugin_factory::create_instance);
+using InitializeFunction = decltype(v3_plugin_base::initialize);
+using QueryInterfaceFunction = decltype(v3_funknown::query_interface);
+using CreateViewFunction = decltype(v3_edit_controller::create_view);
+
+ReplacedFunction<CreateInstanceFunction> createInstance;
+ReplacedFunction<InitializeFunction> initialize;
+ReplacedFunction<QueryInterfaceFunction> queryComponent;
+ReplacedFunction<CreateViewFunction> createView;
+
+template <typename Object>
+Object* Inline(void* object)
+{
+    return *static_cast<Object**>(object);
+}
+
+// Editor
+
+v3_plugin_view** V3_API CreateView(void* self, const char* name)
+{
+    v3_plugin_view** view = nullptr;
+    try {
+        view = createView.Framework()(self, name);
+    } catch (...) {
+        return nullptr;
+    }
+    if (view != nullptr)
+        FitHostSizesToCanvas(view);
+    return view;
+}
+
+// Component
+
+// The host's context as the framework sees it while it initializes: what the
+// framework takes from it is remembered, so that a failed initialize gives
+// back the references that the framework would have let go at terminate.
+struct InitializeContext {
+    const v3_funknown* table;  // first, so that &context is a v3_funknown**
+    v3_funknown** host;
+    // The framework takes the host application alone.
+    std::array<v3_funknown**, 4> taken{};
+    std::size_t takenCount = 0;
+
+    static v3_result V3_API QueryInterface(void* self, const v3_tuid iid, void** object)
+    {
+        auto* context = static_cast<InitializeContext*>(self);
+        const v3_result result = (*context->host)->query_interface(context->host, iid, object);
+        if (result != V3_OK || *object == nullptr)
+            return result;
+        auto* taken = static_cast<v3_funknown**>(*object);
+        if (context->takenCount == context->taken.size()) {
+            (*taken)->unref(taken);
+            *object = nullptr;
+            return V3_NO_INTERFACE;
+        }
+        context->taken[context->takenCount++] = taken;
+        return result;
+    }
+    static uint32_t V3_API Ref(void* self)
+    {
+        v3_funknown** host = static_cast<InitializeContext*>(self)->host;
+        return (*host)->ref(host);
+    }
+    static uint32_t V3_API Unref(void* self)
+    {
+        v3_funknown** host = static_cast<InitializeContext*>(self)->host;
+        return (*host)->unref(host);
+    }
+
+    void GiveBack()
+    {
+        for (std::size_t i = 0; i < takenCount; ++i)
+            (*taken[i])->unref(taken[i]);
+    }
+};
+
+const v3_funknown kInitializeContext = {InitializeContext::QueryInterface, InitializeContext::Ref,
+                                        InitializeContext::Unref};
+
+v3_result V3_API Initialize(void* self, v3_funknown** host)
+{
+    InitializeContext context{&kInitializeContext, host};
+    try {
+        v3_funknown** seen = host != nullptr ? reinterpret_cast<v3_funknown**>(&context) : nullptr;
+        return initialize.Framework()(self, seen);
+    } catch (...) {
+        context.GiveBack();
+        return V3_INTERNAL_ERR;
+    }
+}
+
+v3_result V3_API QueryComponent(void* self, const v3_tuid iid, void** object)
+{
+    const v3_result result = queryComponent.Framework()(self, iid, object);
+    if (result == V3_OK && v3_tuid_match(iid, v3_edit_controller_iid))
+        createView.Replace(Inline<v3_edit_controller_cpp>(*object)->ctrl.create_view, CreateView);
+    return result;
+}
+
+// Factory
+
+v3_result V3_API CreateInstance(void* self, const v3_tuid classId, const v3_tuid iid, void** instance)
+{
+    try {
+        const v3_result result = createInstance.Framework()(self, classId, iid, instance);
+        if (result != V3_OK)
+            return result;
+    } catch (...) {
+        *instance = nullptr;
+        return V3_INTERNAL_ERR;
+    }
+    // The framework makes no object but the component.
+    auto* component = Inline<v3_component_cpp>(*instance);
+    initialize.Replace(component->base.initialize, Initialize);
+    queryComponent.Replace(component->query_interface, QueryComponent);
+    return V3_OK;
+}
+
+const void* FrameworkFactory()
+{
+    try {
+        return korvane_dpf_GetPluginFactory();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+}  // namespace korvane
+
+DISTRHO_PLUGIN_EXPORT const void* GetPluginFactory(void)
+{
+    const void* factory = korvane::FrameworkFactory();
+    if (factory != nullptr) {
+        auto* object = korvane::Inline<v3_plugin_factory_cpp>(const_cast<void*>(factory));
+        korvane::createInstance.Replace(object->v1.create_instance, korvane::CreateInstance);
+    }
+    return factory;
+}
