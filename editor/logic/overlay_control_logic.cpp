@@ -31,6 +31,14 @@ void ForEachPanelField(Visit visit)
     visit(&Snapshot::languageListOpen);
 }
 
+// `row` as a work-log scroll row of a log of `entries`: the last rows fill
+// the page, never less.
+int LogScrollWithin(int row, std::size_t entries)
+{
+    const int count = static_cast<int>(std::min<std::size_t>(entries, 1u << 30));
+    return std::max(std::min(row, std::max(count - kVisibleLogRows, 0)), 0);
+}
+
 void CopyPanelState(const korvane::OverlaySnapshot& from, korvane::OverlaySnapshot& to)
 {
     ForEachPanelField([&](auto field) { to.*field = from.*field; });
@@ -47,10 +55,8 @@ const korvane::OverlaySnapshot& OverlayControlLogic::RefreshFrame()
     CopyPanelState(uiState, frame);
     host.FillSnapshot(frame);
 
-    const int entries = static_cast<int>(std::min<std::size_t>(frame.entries.size(), 1u << 30));
-    const int scroll = std::max(std::min(uiState.scrollRow, std::max(entries - kVisibleLogRows, 0)), 0);
-    uiState.scrollRow = scroll;
-    frame.scrollRow = scroll;
+    uiState.scrollRow = LogScrollWithin(uiState.scrollRow, frame.entries.size());
+    frame.scrollRow = uiState.scrollRow;
 
     if (!hovered) {
         frame.hoverAction = kActionNone;
@@ -253,8 +259,10 @@ void OverlayControlLogic::Scroll(float, float, float dy, bool)
 {
     const int step = dy > 0 ? -1 : 1;
     if (uiState.tab == 1) {
+        // Within the rows drawn last, at once: the hit test reads this row,
+        // and a row past the end would stay until a frame clamped it.
         if (!uiState.exportMenuOpen)
-            uiState.scrollRow = std::max(uiState.scrollRow + step, 0);
+            uiState.scrollRow = LogScrollWithin(uiState.scrollRow + step, lastSnapshot.entries.size());
     } else if (uiState.tab == 3) {
         const int songs = static_cast<int>(std::min<std::size_t>(lastSnapshot.albumRows.size(), 1u << 30));
         const int row = std::min(uiState.albumScrollRow + step, std::max(songs - kVisibleSongRows, 0));

@@ -316,6 +316,30 @@ TEST_F(OverlayControlTest, PressesActOnTheRowsAsDrawn)
     EXPECT_EQ(other.HitTest(760, 200).code, kActionNone);
 }
 
+// The editor's frames: the idle check's digest, then the draw. Wheel notches
+// past the end of the log must leave the rows a press acts on where the
+// frame drew them, and the first notch back must move the list.
+TEST_F(OverlayControlTest, WheelPastTheEndKeepsPressesOnTheRowsAsDrawn)
+{
+    SetEntries(20);
+    OnTab(1);
+    const auto frame = [this] {
+        overlay.FrameDigest(1);
+        return overlay.KeepFrame().scrollRow;
+    };
+    int drawnTop = 0;
+    for (int notch = 0; notch < 20; ++notch) {
+        overlay.Scroll(400, 200, -1, false);
+        drawnTop = frame();
+        Press(760, 159);
+        EXPECT_EQ(host.calls, std::vector<std::string>{"EntryButtonPressed id" + std::to_string(drawnTop)})
+            << "after notch " << notch + 1;
+    }
+    EXPECT_EQ(drawnTop, 13);
+    overlay.Scroll(400, 200, 1, false);
+    EXPECT_EQ(frame(), 12);
+}
+
 TEST_F(OverlayControlTest, WorkLogButtons)
 {
     SetEntries(10);
@@ -415,7 +439,7 @@ TEST_F(OverlayControlTest, WheelScrollsTheWorkLogAndTheAlbum)
     EXPECT_EQ(overlay.UiState().scrollRow, 0);
     for (int i = 0; i < 5; ++i)
         overlay.Scroll(400, 200, -1, false);
-    EXPECT_EQ(overlay.UiState().scrollRow, 5);
+    EXPECT_EQ(overlay.UiState().scrollRow, 3) << "ten rows, seven on the page";
     EXPECT_EQ(overlay.PrepareFrame().scrollRow, 3);
     overlay.Scroll(400, 200, 1, false);
     EXPECT_EQ(overlay.UiState().scrollRow, 2);
