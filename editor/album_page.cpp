@@ -73,7 +73,7 @@ void DrawSongs(NanoVG& context, const korvane::OverlaySnapshot& snapshot)
                         kFaintText, 0.5f);
         return;
     }
-    const int first = std::max(std::min(snapshot.albumScrollRow, count - kVisibleSongRows), 0);
+    const int first = ScrollRowWithin(snapshot.albumScrollRow, snapshot.albumRows.size(), kVisibleSongRows);
     const int last = std::min(count, first + kVisibleSongRows);
     for (int i = first; i < last; ++i) {
         const korvane::AlbumRow& row = snapshot.albumRows[static_cast<std::size_t>(i)];

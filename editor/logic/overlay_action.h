@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+
 namespace DISTRHO {
 
 // What a point of the overlay panel is: the element's code, the item index
@@ -54,5 +57,13 @@ enum LogColumn : int {
 constexpr int kVisibleLogRows = 7;
 constexpr int kVisibleSongRows = 6;
 constexpr int kShownPersons = 7;
+
+// `row` as the first shown row of a list of `rows` with `visibleRows` on the
+// page: the last rows fill the page, never less.
+inline int ScrollRowWithin(int row, std::size_t rows, int visibleRows)
+{
+    const int count = static_cast<int>(std::min<std::size_t>(rows, 1u << 30));
+    return std::max(std::min(row, count - visibleRows), 0);
+}
 
 }  // namespace DISTRHO

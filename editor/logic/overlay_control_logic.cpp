@@ -31,14 +31,6 @@ void ForEachPanelField(Visit visit)
     visit(&Snapshot::languageListOpen);
 }
 
-// `row` as a work-log scroll row of a log of `entries`: the last rows fill
-// the page, never less.
-int LogScrollWithin(int row, std::size_t entries)
-{
-    const int count = static_cast<int>(std::min<std::size_t>(entries, 1u << 30));
-    return std::max(std::min(row, std::max(count - kVisibleLogRows, 0)), 0);
-}
-
 void CopyPanelState(const korvane::OverlaySnapshot& from, korvane::OverlaySnapshot& to)
 {
     ForEachPanelField([&](auto field) { to.*field = from.*field; });
@@ -55,7 +47,7 @@ const korvane::OverlaySnapshot& OverlayControlLogic::RefreshFrame()
     CopyPanelState(uiState, frame);
     host.FillSnapshot(frame);
 
-    uiState.scrollRow = LogScrollWithin(uiState.scrollRow, frame.entries.size());
+    uiState.scrollRow = ScrollRowWithin(uiState.scrollRow, frame.entries.size(), kVisibleLogRows);
     frame.scrollRow = uiState.scrollRow;
 
     if (!hovered) {
@@ -262,11 +254,11 @@ void OverlayControlLogic::Scroll(float, float, float dy, bool)
         // Within the rows drawn last, at once: the hit test reads this row,
         // and a row past the end would stay until a frame clamped it.
         if (!uiState.exportMenuOpen)
-            uiState.scrollRow = LogScrollWithin(uiState.scrollRow + step, lastSnapshot.entries.size());
+            uiState.scrollRow =
+                ScrollRowWithin(uiState.scrollRow + step, lastSnapshot.entries.size(), kVisibleLogRows);
     } else if (uiState.tab == 3) {
-        const int songs = static_cast<int>(std::min<std::size_t>(lastSnapshot.albumRows.size(), 1u << 30));
-        const int row = std::min(uiState.albumScrollRow + step, std::max(songs - kVisibleSongRows, 0));
-        uiState.albumScrollRow = std::max(row, 0);
+        uiState.albumScrollRow =
+            ScrollRowWithin(uiState.albumScrollRow + step, lastSnapshot.albumRows.size(), kVisibleSongRows);
     }
 }
 

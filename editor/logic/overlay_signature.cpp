@@ -63,7 +63,7 @@ void SignAlbumPage(FrameSignature& signature, const korvane::OverlaySnapshot& sn
     signature.Add(snapshot.songTitle);
     signature.Add(snapshot.offeredAlbum);
     const int count = static_cast<int>(std::min<std::size_t>(snapshot.albumRows.size(), 1u << 30));
-    const int first = std::max(std::min(snapshot.albumScrollRow, count - kVisibleSongRows), 0);
+    const int first = ScrollRowWithin(snapshot.albumScrollRow, snapshot.albumRows.size(), kVisibleSongRows);
     const int last = std::min(count, first + kVisibleSongRows);
     signature.Add(count);
     signature.Add(first);
