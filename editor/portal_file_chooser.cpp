@@ -167,21 +167,14 @@ FileAnswer ReadResponse(DBusMessage* message)
 PortalFileChooser::~PortalFileChooser()
 {
     Drop();
-    if (connection != nullptr) {
-        dbus_connection_close(connection);
-        dbus_connection_unref(connection);
-    }
+    Disconnect();
 }
 
 bool PortalFileChooser::Connect()
 {
     if (connection != nullptr && dbus_connection_get_is_connected(connection))
         return true;
-    if (connection != nullptr) {
-        dbus_connection_close(connection);
-        dbus_connection_unref(connection);
-        connection = nullptr;
-    }
+    Disconnect();
     // A connection of the editor's own: the host's or the framework's shared
     // one must not see our messages, nor we theirs.
     DBusError error;
@@ -277,6 +270,15 @@ std::optional<FileAnswer> PortalFileChooser::Read(DBusMessage* message)
     default:
         return std::nullopt;
     }
+}
+
+void PortalFileChooser::Disconnect()
+{
+    if (connection == nullptr)
+        return;
+    dbus_connection_close(connection);
+    dbus_connection_unref(connection);
+    connection = nullptr;
 }
 
 void PortalFileChooser::Drop()

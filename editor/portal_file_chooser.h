@@ -33,6 +33,8 @@ public:
 
 private:
     bool Connect();
+    // Closes and lets go of the editor's own bus connection, if there is one.
+    void Disconnect();
     void Drop();
     std::optional<FileAnswer> Read(DBusMessage* message);
 
