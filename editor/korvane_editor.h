@@ -85,7 +85,7 @@ private:
     void SignControls(FrameSignature& signature, void (Control::*sign)(FrameSignature&)) const;
     // `draw` of every shown control in order, in design units.
     void DrawControls(void (Control::*draw)(NanoVG&));
-    void SetWindowConstraints(bool keepAspectRatio = true);
+    void SetWindowConstraints(bool keepAspectRatio);
 
     // Draw order; hit tests scan from the end, so a later control lies on top.
     std::vector<std::unique_ptr<Control>> controls;

@@ -15,8 +15,8 @@ void DrawMainFrame(NanoVG& context, const korvane::DisplayData& data);
 // live share is the clock, the budget line and the running figures of the
 // right panel; nothing of the layer lies over them.
 void DrawTimeBlock(NanoVG& context, const korvane::DisplayData& data, DrawParts parts = DrawParts::All);
-void DrawProjectBox(NanoVG& context, const korvane::DisplayData& data, DrawParts parts = DrawParts::All);
-void DrawEarningsPanel(NanoVG& context, const korvane::DisplayData& data, DrawParts parts = DrawParts::All);
+void DrawProjectBox(NanoVG& context, const korvane::DisplayData& data, DrawParts parts);
+void DrawEarningsPanel(NanoVG& context, const korvane::DisplayData& data, DrawParts parts);
 
 // The faces of the START TIMER / STOP TIMER and SETTINGS buttons.
 void DrawMainButton(NanoVG& context, const Rect& rect, bool running, bool hovered, bool pressed);
