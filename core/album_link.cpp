@@ -10,6 +10,7 @@
 #include "core/album_sync.h"
 #include "core/number_text.h"
 #include "core/project_name.h"
+#include "core/record_line.h"
 #include "core/text_escape.h"
 #include "core/text_lines.h"
 #include "core/timer_core.h"

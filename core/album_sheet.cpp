@@ -1,7 +1,6 @@
 #include "core/album_sheet.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/album_view.h"
 #include "core/format.h"
@@ -21,13 +20,6 @@ AlbumSheetCell TextCell(std::string text)
 AlbumSheetCell HeadingCell(const char* key)
 {
     return {Kind::Heading, Translate(key), 0};
-}
-
-// Whole seconds, as the duration texts show them, so that the rows add up to
-// the total shown beneath them.
-double WholeSeconds(double seconds)
-{
-    return std::floor(DurationInRange(seconds));
 }
 
 std::string DateOrEmpty(double unixSeconds, int dateFormat)
@@ -61,7 +53,7 @@ std::vector<AlbumSheetRow> AlbumSummaryRows(const AlbumTable& table)
     std::vector<const AlbumSong*> withBase;
     for (const AlbumSong* song : SongsByTitle(table.songs)) {
         const SongSummary summary = SummariseSong(*song);
-        const double seconds = WholeSeconds(summary.total);
+        const double seconds = WholeDurationSeconds(summary.total);
         total += seconds;
         rows.push_back({TextCell(song->title), {Kind::Duration, {}, seconds}, {Kind::Count, {}, double(summary.dayCount)},
                         TextCell(DateOrEmpty(summary.firstStart, table.dateFormat)),
@@ -77,7 +69,7 @@ std::vector<AlbumSheetRow> AlbumSummaryRows(const AlbumTable& table)
         rows.emplace_back();
         rows.push_back({HeadingCell("Time recorded before the work log")});
         for (const AlbumSong* song : withBase)
-            rows.push_back({TextCell(song->title), {Kind::Duration, {}, WholeSeconds(song->base)}});
+            rows.push_back({TextCell(song->title), {Kind::Duration, {}, WholeDurationSeconds(song->base)}});
     }
     return rows;
 }

@@ -1,6 +1,6 @@
 #include "core/album_workbook.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "core/format.h"
 #include "core/number_text.h"
@@ -152,7 +152,7 @@ std::string WorkLogSheet(const AlbumTable& table)
             cells += XlsxTextCell(2, row, entry.user);
             cells += XlsxTextCell(3, row, FormatClockTime(entry.start));
             cells += XlsxTextCell(4, row, FormatClockTime(entry.end));
-            cells += DurationCell(5, row, std::floor(DurationInRange(seconds)), kDuration);
+            cells += DurationCell(5, row, WholeDurationSeconds(seconds), kDuration);
             cells += XlsxTextCell(6, row, entry.note);
             xml += XlsxRow(row++, cells);
         }

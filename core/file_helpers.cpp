@@ -6,13 +6,8 @@
 #include "i18n/translate.h"
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <mutex>
-#include <random>
-#include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>

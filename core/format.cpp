@@ -65,6 +65,11 @@ double DurationInRange(double seconds)
     return seconds > 0 ? std::min(seconds, MaxDurationSeconds) : 0.0;
 }
 
+double WholeDurationSeconds(double seconds)
+{
+    return std::floor(DurationInRange(seconds));
+}
+
 std::string FormatDuration(double seconds)
 {
     const auto whole = static_cast<long long>(DurationInRange(seconds));

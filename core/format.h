@@ -20,6 +20,9 @@ std::string FormatClockTime(double unixSeconds);
 // duration reaches and which whole-number conversions still hold.
 constexpr double MaxDurationSeconds = 9.0e18;
 double DurationInRange(double seconds);
+// The whole seconds of a duration in that range, as the duration texts show
+// them, so that figures written as numbers add up to the total shown.
+double WholeDurationSeconds(double seconds);
 
 // "%02lld:%02lld:%02lld" of the whole seconds; 0, negative or NaN give 00:00:00.
 std::string FormatDuration(double seconds);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/number_text.h"
+#include "core/record_line.h"
 #include "core/text_lines.h"
 #include "core/work_log.h"
 

@@ -19,9 +19,9 @@ void AppendFigures(std::string& out, const std::string& duration, double hours, 
 {
     out += duration;
     out += '\t';
-    out += FormatAmount(comma, hours);
+    AppendAmount(out, comma, hours);
     out += '\t';
-    out += FormatAmount(comma, amount);
+    AppendAmount(out, comma, amount);
     out += '\t';
 }
 

@@ -39,11 +39,14 @@ std::string WriteCsvExport(const ReportData& report)
         AppendAmount(out, comma, value);
         out += separator;
     };
+    const auto quoted = [&out, separator](std::string_view text) {
+        AppendCsvField(out, separator, text);
+        out += separator;
+    };
     for (const ReportRow& row : report.rows) {
         field(row.date);
         field(project);
-        AppendCsvField(out, separator, row.person);
-        out += separator;
+        quoted(row.person);
         field(row.startText);
         field(row.endText);
         field(row.durationText);
@@ -54,18 +57,14 @@ std::string WriteCsvExport(const ReportData& report)
         out += "\r\n";
     }
 
-    out += Translate("Total");
-    out += separator;
-    out += project;
-    out.append(4, separator);
-    out += report.totalDuration;
-    out += separator;
-    out += FormatAmount(comma, report.totalHours);
-    out += separator;
-    out += rate;
-    out += separator;
-    out += FormatAmount(comma, report.totalAmount);
-    out += separator;
+    field(Translate("Total"));
+    field(project);
+    // No person, start or end.
+    out.append(3, separator);
+    field(report.totalDuration);
+    amount(report.totalHours);
+    field(rate);
+    amount(report.totalAmount);
     out += "\r\n";
     return out;
 }
