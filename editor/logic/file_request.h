@@ -12,6 +12,9 @@ struct FileRequest {
     std::string title;
     // Offered as the file's name in a save dialog; empty for an open dialog.
     std::string proposedName;
+    // A save dialog that offers this existing file again, in place of the
+    // proposed name, so that the chooser asks before replacing it.
+    std::string existingFile;
     // Where the dialog starts; empty leaves it to the chooser.
     std::string folder;
     // The one file type the dialog lists: a name and its glob patterns.
