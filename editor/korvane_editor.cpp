@@ -11,6 +11,7 @@
 #include "editor/logic/canvas.h"
 #include "editor/logic/layout.h"
 #include "editor/text_field_view.h"
+#include "editor/top_level_window.h"
 #include "i18n/language.h"
 #include "plugin/korvane_plugin.h"
 
@@ -374,14 +375,14 @@ void KorvaneEditor::SetCursor(int cursorKind)
 
 void KorvaneEditor::uiFileBrowserSelected(const char* filename)
 {
-    FileSelected(filename);
+    FallbackFileSelected(filename);
 }
 
 bool KorvaneEditor::OpenFileBrowser(const FileRequest& request)
 {
     char parent[32];
-    std::snprintf(parent, sizeof parent, "x11:%llx",
-                  static_cast<unsigned long long>(getWindow().getNativeWindowHandle()));
+    const auto window = static_cast<std::uint32_t>(getWindow().getNativeWindowHandle());
+    std::snprintf(parent, sizeof parent, "x11:%lx", static_cast<unsigned long>(TopLevelWindow(window)));
     return fileChooser.Send(request, parent);
 }
 

@@ -55,8 +55,12 @@ public:
     // The file browser's answer: the chosen path, or null or empty when the
     // user cancelled. Serves the request made last, once.
     void FileSelected(const char* path);
-    // The file chooser's answer, whichever way the dialog ended.
+    // The file chooser's answer, whichever way the dialog ended; it serves
+    // only a request the chooser took.
     void FileChooserAnswered(const FileAnswer& answer);
+    // The framework's dialog's answer; it serves only a request that dialog
+    // took, not one asked of the chooser since.
+    void FallbackFileSelected(const char* path);
 
     virtual void UpdateLayout() = 0;
     virtual void Repaint() = 0;
@@ -66,6 +70,9 @@ public:
     bool languageListOpen = false;
     int tab = 0;
     PendingFileAction pendingFileAction = PendingFileAction::Nothing;
+    // Whether the framework's dialog, not the chooser, took the pending
+    // request.
+    bool pendingOnFallback = false;
     // The dialog asked for last, kept for the fallback dialog.
     FileRequest pendingRequest;
     int exportFormat = 0;
@@ -93,6 +100,9 @@ private:
     void FileRequestFailed();
     void StartExportOrCopy(int format, bool copy);
     void ActOnFile(PendingFileAction action, const std::string& path);
+    // Asks again when the extension appended to the chosen path names a file
+    // that exists: the chooser asked before replacing only the name it gave.
+    bool AskBeforeReplacing(PendingFileAction action, const std::string& chosen, const std::string& target);
 };
 
 }  // namespace DISTRHO

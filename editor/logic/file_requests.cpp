@@ -1,4 +1,6 @@
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "core/album_link.h"
 #include "core/file_helpers.h"
@@ -70,6 +72,7 @@ const char* FailureMessage(PendingFileAction action)
 void EditorOverlayHost::RequestFile(PendingFileAction action, FileRequest request)
 {
     pendingFileAction = action;
+    pendingOnFallback = false;
     pendingRequest = std::move(request);
     if (!OpenFileBrowser(pendingRequest))
         NoFileChooser();
@@ -79,7 +82,8 @@ void EditorOverlayHost::NoFileChooser()
 {
     // The framework's own dialog can open a file but not save one.
     if (!pendingRequest.save) {
-        if (!OpenFallbackBrowser(pendingRequest))
+        pendingOnFallback = OpenFallbackBrowser(pendingRequest);
+        if (!pendingOnFallback)
             pendingFileAction = PendingFileAction::Nothing;
         return;
     }
@@ -97,6 +101,8 @@ void EditorOverlayHost::FileRequestFailed()
 
 void EditorOverlayHost::FileChooserAnswered(const FileAnswer& answer)
 {
+    if (pendingOnFallback)
+        return;
     switch (answer.kind) {
     case FileAnswerKind::Chosen:
         FileSelected(answer.path.c_str());
@@ -111,6 +117,17 @@ void EditorOverlayHost::FileChooserAnswered(const FileAnswer& answer)
         NoFileChooser();
         break;
     }
+}
+
+void EditorOverlayHost::FallbackFileSelected(const char* path)
+{
+    // A dialog left open while the chooser took a later request: picking a
+    // file in it must not act for that request.
+    if (!pendingOnFallback) {
+        UpdateLayout();
+        return;
+    }
+    FileSelected(path);
 }
 
 void EditorOverlayHost::CreateTeamPressed()
@@ -156,6 +173,7 @@ void EditorOverlayHost::FileSelected(const char* path)
 {
     const PendingFileAction action = pendingFileAction;
     pendingFileAction = PendingFileAction::Nothing;
+    pendingOnFallback = false;
     if (path == nullptr || path[0] == '\0')
         return;
     // Every answer of a file dialog ends here, inside a callback of the
@@ -188,18 +206,38 @@ void EditorOverlayHost::ActOnFile(PendingFileAction action, const std::string& c
         core.LinkAlbumFile(chosen, false);
         break;
     case PendingFileAction::Export: {
-        const char* extension = ExportExtension(exportFormat);
-        core.ShowStatus(WriteExportFile(WithExtension(chosen, extension), ExportBytes(exportFormat, pendingReport)));
+        const std::string target = WithExtension(chosen, ExportExtension(exportFormat));
+        if (!AskBeforeReplacing(action, chosen, target))
+            core.ShowStatus(WriteExportFile(target, ExportBytes(exportFormat, pendingReport)));
         break;
     }
     case PendingFileAction::AlbumCsv: {
+        const std::string target = WithExtension(chosen, "csv");
+        if (AskBeforeReplacing(action, chosen, target))
+            break;
         const std::string text = core.AlbumCsvText();
-        core.ShowStatus(text.empty() ? "EXPORT FAILED" : WriteExportFile(WithExtension(chosen, "csv"), text));
+        core.ShowStatus(text.empty() ? "EXPORT FAILED" : WriteExportFile(target, text));
         break;
     }
     case PendingFileAction::Nothing:
         break;
     }
+}
+
+bool EditorOverlayHost::AskBeforeReplacing(PendingFileAction action, const std::string& chosen,
+                                           const std::string& target)
+{
+    std::error_code error;
+    if (target == chosen || !std::filesystem::exists(std::filesystem::symlink_status(target, error)))
+        return false;
+    // Offered as the file itself, so that the chooser's own question about
+    // replacing it comes; a cancel then writes nothing.
+    FileRequest again = pendingRequest;
+    again.existingFile = target;
+    // The file's own folder, not the one the first dialog started in.
+    again.folder.clear();
+    RequestFile(action, std::move(again));
+    return true;
 }
 
 }  // namespace DISTRHO

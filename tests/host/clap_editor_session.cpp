@@ -1,7 +1,7 @@
 // Opens the editor of korvane.clap the way a host embeds it, for the
 // editor's screenshot and click tests under an X server.
 //
-//   korvane_clap_editor_session [--closed] [--companion STATE] PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] [REPAINT_FROM|-1] [PLAYING]
+//   korvane_clap_editor_session [--closed] [--companion STATE] [--framed] PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] [REPAINT_FROM|-1] [PLAYING]
 //
 // Loads the state text in STATE_IN (the value of the plug-in's one state)
 // before the editor opens, prints "EDITOR <window id>" once the editor window
@@ -15,7 +15,8 @@
 // restores STATE first and runs without an editor for the whole session, as
 // another song open in the same host. With --closed, the editor closes right
 // after "EDITOR" and the session runs on without it: what the host and the
-// plug-in cost with no editor open.
+// plug-in cost with no editor open. With --framed, the host's window sits in
+// a frame and carries WM_STATE, as a reparenting window manager leaves it.
 
 #include "clap_test_host.h"
 #include "first_child_window.h"
@@ -90,10 +91,16 @@ int main(int argc, char** argv)
         argc -= 2;
         argv += 2;
     }
+    bool framed = false;
+    if (argc > 1 && std::string(argv[1]) == "--framed") {
+        framed = true;
+        --argc;
+        ++argv;
+    }
     std::vector<Span> playing;
     if (argc < 3 || argc > 7 || (argc == 7 && !ReadSpans(argv[6], playing))) {
         std::fprintf(stderr,
-                     "usage: %s [--closed] [--companion STATE] PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] "
+                     "usage: %s [--closed] [--companion STATE] [--framed] PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] "
                      "[REPAINT_FROM|-1] [PLAYING]\n",
                      program);
         return 2;
@@ -146,6 +153,16 @@ int main(int argc, char** argv)
     const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1680, 936, 0, 0,
                                               BlackPixel(display, DefaultScreen(display)));
     XStoreName(display, parent, "Korvane editor session");
+    if (framed) {
+        const Window frame = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1680, 936, 0, 0,
+                                                 BlackPixel(display, DefaultScreen(display)));
+        XReparentWindow(display, parent, frame, 0, 0);
+        const Atom wmState = XInternAtom(display, "WM_STATE", False);
+        const long normalState[2] = {1, 0};
+        XChangeProperty(display, parent, wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(normalState), 2);
+        XMapWindow(display, frame);
+    }
     XMapWindow(display, parent);
     XSync(display, False);
 

@@ -13,11 +13,16 @@ is the last one (so one line answers every later request):
     a path       the user chose this file
     uri URI      the portal answers with this URI as it is
     hold         the dialog stays open until the Request is closed
+    wrong PATH   the Response carries this file in results of the wrong
+                 type, a{ss}; the dialog then stays open
+    stranger PATH
+                 another program on the bus sends the caller a Response
+                 with this file for the Request; the dialog stays open
     an empty line, or no line at all, is a cancelled dialog.
 
 Each request appends "METHOD<TAB>TITLE<TAB>JSON" to LOG_FILE, the JSON holding
-the parent window and every option (current_folder as text, filters as
-lists); a closed request appends "Close<TAB>HANDLE". READY_FILE is written
+the parent window and every option (current_folder and current_file as
+text, filters as lists); a closed request appends "Close<TAB>HANDLE". READY_FILE is written
 once the bus name is owned.
 
     fake_portal.py ANSWER_FILE LOG_FILE READY_FILE
@@ -77,7 +82,7 @@ def next_answer():
 def readable(options):
     shown = {}
     for key, value in options.items():
-        if key == "current_folder":
+        if key in ("current_folder", "current_file"):
             value = bytes(value).rstrip(b"\0").decode("utf-8", "surrogateescape")
         shown[key] = value
     return shown
@@ -90,14 +95,37 @@ def finish(handle):
         GLib.source_remove(timeout)
 
 
+def chosen(path):
+    return {"uris": GLib.Variant("as", [GLib.filename_to_uri(path, None)])}
+
+
+def stranger():
+    address = Gio.dbus_address_get_for_bus_sync(Gio.BusType.SESSION, None)
+    return Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+        None, None)
+
+
 def respond(sender, handle, answer):
     open_requests[handle] = (open_requests[handle][0], 0)
+    if answer.startswith("wrong "):
+        connection.emit_signal(sender, handle, "org.freedesktop.portal.Request", "Response",
+                               GLib.Variant("(ua{ss})", (0, {"uris": GLib.filename_to_uri(answer[6:], None)})))
+        return False
+    if answer.startswith("stranger "):
+        other = stranger()
+        other.emit_signal(sender, handle, "org.freedesktop.portal.Request", "Response",
+                          GLib.Variant("(ua{sv})", (0, chosen(answer[9:]))))
+        other.flush_sync(None)
+        other.close_sync(None)
+        return False
     finish(handle)
     if not answer:
         response, results = 1, {}
+    elif answer.startswith("uri "):
+        response, results = 0, {"uris": GLib.Variant("as", [answer[4:]])}
     else:
-        uri = answer[4:] if answer.startswith("uri ") else GLib.filename_to_uri(answer, None)
-        response, results = 0, {"uris": GLib.Variant("as", [uri])}
+        response, results = 0, chosen(answer)
     connection.emit_signal(sender, handle, "org.freedesktop.portal.Request", "Response",
                            GLib.Variant("(ua{sv})", (response, results)))
     return False

@@ -442,6 +442,95 @@ TEST_F(OverlayHostTest, WithoutAPortalSavesFailAndOpensFallBack)
     EXPECT_EQ(Status(), "");
 }
 
+// The chooser asks before replacing only the name the user gave: when the
+// extension appended to it names a file that is there, the chooser is asked
+// again with that file, and only an answer naming it replaces it.
+TEST_F(OverlayHostTest, AppendedExtensionNamingAnExistingFileAsksAgain)
+{
+    core.albumLink.albumPath = Path("album.xlsx");
+    struct Case {
+        void (*press)(EditorOverlayHost& editor);
+        PendingFileAction action;
+        const char* typed;
+        const char* existing;
+    };
+    const Case cases[] = {
+        {PressExport, PendingFileAction::Export, "Gr\xc3\xbc\xc3\x9f" "e", "Gr\xc3\xbc\xc3\x9f" "e.csv"},
+        {[](EditorOverlayHost& editor) { editor.AlbumCsvPressed(); }, PendingFileAction::AlbumCsv, "songs",
+         "songs.csv"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(folder / c.existing) << "kept";
+        c.press(editor);
+        const FileRequest first = editor.requests.back();
+        editor.FileSelected(Path(c.typed).c_str());
+        EXPECT_EQ(Contents(folder / c.existing), "kept") << c.typed;
+        EXPECT_EQ(Status(), "");
+        EXPECT_EQ(editor.pendingFileAction, c.action);
+        const FileRequest again = editor.requests.back();
+        EXPECT_TRUE(again.save);
+        EXPECT_EQ(again.title, first.title);
+        EXPECT_EQ(again.existingFile, Path(c.existing));
+        EXPECT_EQ(again.filterPatterns, first.filterPatterns);
+        // The first dialog's answer gave no consent; a cancel of this one
+        // writes nothing either.
+        editor.FileSelected(nullptr);
+        EXPECT_EQ(Contents(folder / c.existing), "kept");
+        EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
+    }
+
+    // Confirmed in the chooser, the file is replaced.
+    PressExport(editor);
+    editor.FileSelected(Path("Gr\xc3\xbc\xc3\x9f" "e").c_str());
+    const std::size_t asked = editor.requests.size();
+    editor.FileSelected(Path("Gr\xc3\xbc\xc3\x9f" "e.csv").c_str());
+    EXPECT_EQ(editor.requests.size(), asked);
+    EXPECT_EQ(Contents(folder / "Gr\xc3\xbc\xc3\x9f" "e.csv"), korvane::WriteCsvExport(Report()));
+    EXPECT_EQ(Status(), "EXPORTED");
+
+    // A name that needs no extension, or one whose file is not there, asks
+    // nothing more.
+    for (const char* chosen : {"songs.csv", "fresh"}) {
+        PressExport(editor);
+        const std::size_t before = editor.requests.size();
+        editor.FileSelected(Path(chosen).c_str());
+        EXPECT_EQ(editor.requests.size(), before) << chosen;
+        EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
+    }
+    EXPECT_NE(Contents(folder / "songs.csv"), "kept");
+    EXPECT_TRUE(fs::exists(folder / "fresh.csv"));
+}
+
+// The framework's dialog left open while the chooser takes a later request
+// (or the other way round): an answer serves only the request its dialog
+// took.
+TEST_F(OverlayHostTest, EachDialogsAnswerServesOnlyItsOwnRequest)
+{
+    editor.dialogOpens = false;
+    editor.JoinTeamPressed();
+    ASSERT_EQ(editor.fallbackRequests.size(), 1u);
+    editor.dialogOpens = true;
+    editor.NewAlbumPressed();
+    editor.FallbackFileSelected(Path("picked.xlsx").c_str());
+    EXPECT_EQ(editor.pendingFileAction, PendingFileAction::NewAlbum);
+    EXPECT_EQ(korvane::GetAlbumPath(core), "");
+    EXPECT_EQ(core.TeamFilePath(), "");
+    EXPECT_TRUE(fs::is_empty(folder));
+    editor.FileChooserAnswered({FileAnswerKind::Chosen, Path("album.xlsx")});
+    EXPECT_EQ(korvane::GetAlbumPath(core), Path("album.xlsx"));
+    EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
+
+    core.ClearStatus();
+    editor.dialogOpens = false;
+    editor.ChooseLogoPressed();
+    editor.FileChooserAnswered({FileAnswerKind::Chosen, Path("logo.png")});
+    EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Logo);
+    EXPECT_EQ(Status(), "");
+    editor.FallbackFileSelected(Path("logo.png").c_str());
+    EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
+    EXPECT_EQ(Status(), "COULD NOT READ THIS IMAGE (PNG OR JPG PLEASE)");
+}
+
 // An answer that names no local file (another scheme, another host, a NUL)
 // ends the request with its failure message and touches no file.
 TEST_F(OverlayHostTest, RefusedAnswerShowsTheRequestsFailureMessage)
@@ -530,7 +619,7 @@ TEST_F(OverlayHostTest, FailedExportKeepsWhatWasThere)
     fs::create_directories(folder / "week.csv");
     core.ClearStatus();
     editor.ExportOrCopy(1, false);
-    editor.FileSelected(Path("week").c_str());
+    editor.FileSelected(Path("week.csv").c_str());
     EXPECT_EQ(Status(), "EXPORT FAILED");
     EXPECT_TRUE(fs::is_directory(folder / "week.csv"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
@@ -555,7 +644,7 @@ TEST_F(OverlayHostTest, ReadOnlyFolderGivesExportFailedAndKeepsTheOldFile)
         if (Contents(readOnly / "week.csv") != "the old table")
             ::_exit(3);
         editor.ExportOrCopy(1, false);
-        editor.FileSelected((readOnly / "week").c_str());
+        editor.FileSelected((readOnly / "week.csv").c_str());
         ::_exit(Status() == "EXPORT FAILED" ? 0 : 1);
     }
     int status = 0;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+namespace DISTRHO {
+
+// The window a dialog of the editor's should stay above: the host's
+// top-level window that holds the editor's `window`, which is the nearest of
+// its ancestors that the window manager manages (it carries WM_STATE);
+// without a window manager, the ancestor right below the root. Window
+// managers take no embedded child as a dialog's parent. `window` itself when
+// the X server of DISPLAY cannot tell.
+std::uint32_t TopLevelWindow(std::uint32_t window);
+
+}  // namespace DISTRHO

@@ -1,0 +1,74 @@
+#!/bin/bash
+# The CLAP deliverable's file dialogs when programs on the session bus
+# misbehave. With the stand-in portal: an answer of the wrong type and an
+# answer sent by another program write nothing and end nothing; the dialog's
+# parent is the host's top-level window, the one a window manager framed; a
+# typed name to which the extension
+# is appended, naming a file that is there, is asked about again with that
+# file, and only a confirmed answer replaces it. With a bus that accepts and
+# never answers (a stopped dbus-daemon): the editor goes on, and the export
+# ends in its failure message.
+#
+#   hostile_portal.sh SESSION_HOST PLUGIN.clap SOURCE_DIR WORK_DIR
+session_host=$1 clap_file=$2 source_dir=$3 work=$4
+source "$source_dir/tests/integration/editor/common.sh"
+export TZ=UTC
+
+files=$work/files
+mkdir -p "$files"
+page=734x252+54+120
+
+export_csv() {
+    click 718 354   # EXPORT ...
+    click 560 230   # CSV
+}
+
+start_portal "wrong $files/planted"
+start_x
+session_options=(--framed)
+start_session hostile 60 "$source_dir/tests/integration/editor/demo_state.txt" "$work/state.txt"
+click 695 335   # SETTINGS
+click 199 99    # WORK LOG
+export_csv
+sleep 1
+answers "stranger $files/planted"
+export_csv
+sleep 1
+kill -0 "$session_pid" || fail "the editor session ended on a hostile answer"
+[ -z "$(find "$files" -name 'planted*')" ] || fail "a hostile answer wrote $(find "$files" -name 'planted*')"
+
+host=$(xdotool search --name '^Korvane editor session$' | head -n1)
+parent=$(request_options SaveFile 'Export the work log' | python3 -c 'import json, sys; print(json.load(sys.stdin)["parent_window"])')
+[ "$parent" = "x11:$(printf '%x' "$host")" ] || fail "the dialog's parent is $parent, not the host's window $host"
+
+# The user types "Grüße" over a "Grüße.csv" that is there; the second dialog
+# offers that file, and a cancel there keeps it.
+printf 'kept' >"$files/Grüße.csv"
+answers "$files/Grüße" ""
+export_csv
+sleep 1.5
+[ "$(cat "$files/Grüße.csv")" = kept ] || fail "the appended extension replaced a file unasked"
+current_file=$(request_options SaveFile 'Export the work log' | python3 -c 'import json, sys; print(json.load(sys.stdin).get("current_file", ""))')
+[ "$current_file" = "$files/Grüße.csv" ] || fail "the second dialog offered '$current_file': $(cat "$work/portal.log")"
+answers "$files/Grüße" "$files/Grüße.csv"
+export_csv
+sleep 1.5
+head -c 3 "$files/Grüße.csv" | cmp -s - <(printf '\xef\xbb\xbf') || fail "the confirmed export did not replace the file"
+stop_session
+
+# A bus that accepts and never answers.
+session_options=()
+start_bus
+bus_daemon=${pids[-1]}
+kill -STOP "$bus_daemon"
+start_session stopped 60 "$source_dir/tests/integration/editor/demo_state.txt" "$work/state-stopped.txt"
+click 695 335   # SETTINGS
+click 199 99    # WORK LOG
+export_csv
+# The editor's own few seconds for the bus.
+sleep 3
+rest_pointer
+expect_screen work_log_export_failed "$work/stopped-bus.png" "$page"
+stop_session
+kill -CONT "$bus_daemon"
+echo "hostile portal OK"
