@@ -412,7 +412,10 @@ def edit_copy_and_export(environment, portal_answer, portal_log):
     for format_row, name in ((1, "week.csv"), (2, "week.xlsx"), (0, "week.pdf")):
         target = os.path.join(exports, name)
         before = os.path.getmtime(target) if os.path.exists(target) else None
-        export_through_dialog(editor, portal_answer, format_row, os.path.join(exports, "week"))
+        # "week" names no file, but "week.csv" does: the dialog is asked
+        # again with that file, and its answer replaces it.
+        answers = [os.path.join(exports, "week")] + ([target] if before is not None else [])
+        export_through_dialog(editor, portal_answer, format_row, *answers)
         if not wait_for(target, older_than=before):
             editor.screenshot("export-not-written-" + name)
             check(False, "the export wrote " + target)
@@ -449,8 +452,11 @@ def edit_copy_and_export(environment, portal_answer, portal_log):
         check(False, "the export into %r wrote %r" % (folder, os.listdir(folder)))
 
     requests = portal_requests(portal_log)
-    check([request[:2] for request in requests] == [("SaveFile", "Export the work log")] * 5,
+    check([request[:2] for request in requests] == [("SaveFile", "Export the work log")] * 6,
           "the dialogs asked for: %r" % requests)
+    asked_again = requests.pop(1)[2]
+    check(asked_again.get("current_file") == os.path.join(exports, "week.csv") and "current_name" not in asked_again,
+          "the dialog that offers the older week.csv: %r" % asked_again)
     # Every save dialog proposes the export's name and lists its file type.
     today = time.strftime("%d.%m.%Y")
     for (_, _, options), extension in zip(requests, ("csv", "xlsx", "pdf", "csv", "csv")):
@@ -491,10 +497,10 @@ def lv2_page_copy_and_export(environment, portal_answer, portal_log):
     editor.stop()
 
 
-def export_through_dialog(editor, portal_answer, format_row, answer):
-    """An export of that menu row whose dialog answers with the path, or is cancelled without one."""
+def export_through_dialog(editor, portal_answer, format_row, *answers):
+    """An export of that menu row whose dialogs answer with the paths in turn, or are cancelled without one."""
     with open(portal_answer, "w") as file:
-        file.write(answer + "\n" if answer else "")
+        file.write("".join(answer + "\n" for answer in answers if answer))
     editor.click(*EXPORT_BUTTON)
     editor.click(*menu_row(format_row))
 
