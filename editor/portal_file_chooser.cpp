@@ -166,7 +166,7 @@ std::optional<FileAnswer> PortalFileChooser::Read(DBusMessage* message)
         const char* name = nullptr;
         if (type != DBUS_MESSAGE_TYPE_METHOD_RETURN ||
             !dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID)) {
-            // Let go of by Poll once the messages that came are read.
+            // Poll lets the connection go once the messages that came are read.
             dbus_connection_close(connection);
             return inFlight ? std::optional<FileAnswer>(FileAnswer{FileAnswerKind::NoDialog, {}}) : std::nullopt;
         }
