@@ -20,13 +20,21 @@ constexpr int CommentColumn = 5;
 constexpr const char* BadTime = "PLEASE ENTER A TIME LIKE 14:30";
 constexpr const char* StartNotBeforeEnd = "START MUST BE BEFORE END";
 
-WorkLogEntry* FirstWithId(WorkLog& log, const std::string& id)
+// A log read back may hold several entries with one id: the row is the one
+// in the state the page showed, and with the start it showed; a row whose
+// start has changed since is the first entry in that state.
+WorkLogEntry* FindRow(WorkLog& log, const WorkLogEntry& row)
 {
+    WorkLogEntry* found = nullptr;
     for (WorkLogEntry& entry : log.entries) {
-        if (entry.id == id)
+        if (entry.id != row.id || entry.deleted != row.deleted)
+            continue;
+        if (entry.start == row.start)
             return &entry;
+        if (found == nullptr)
+            found = &entry;
     }
-    return nullptr;
+    return found;
 }
 
 // Moves a start or end to the typed clock time on the date it already has.
@@ -50,7 +58,7 @@ const char* MoveToClockTime(WorkLogEntry& entry, bool start, int hour, int minut
 
 }  // namespace
 
-void TimerCore::SetEntryText(const std::string& entryId, int column, const std::string& text)
+void TimerCore::SetEntryText(const WorkLogEntry& row, int column, const std::string& text)
 {
     if (column != PersonColumn && column != StartColumn && column != EndColumn &&
         column != CommentColumn)
@@ -71,9 +79,9 @@ void TimerCore::SetEntryText(const std::string& entryId, int column, const std::
     const char* problem = nullptr;
     {
         std::lock_guard lock(mutex);
-        if (entryId.empty())
+        if (row.id.empty())
             return;
-        WorkLogEntry* entry = FirstWithId(workLog, entryId);
+        WorkLogEntry* entry = FindRow(workLog, row);
         if (entry == nullptr)
             return;
         const WorkLogEntry before = *entry;
@@ -101,19 +109,7 @@ void TimerCore::EntryRowAction(const WorkLogEntry& row)
 {
     const double now = clock.SystemSeconds();
     std::lock_guard lock(mutex);
-    // A log read back may hold several entries with one id: the row is the
-    // one in the state the page showed, and with the start it showed.
-    WorkLogEntry* target = nullptr;
-    for (WorkLogEntry& entry : workLog.entries) {
-        if (entry.id != row.id || entry.deleted != row.deleted)
-            continue;
-        if (target == nullptr)
-            target = &entry;
-        if (entry.start == row.start) {
-            target = &entry;
-            break;
-        }
-    }
+    WorkLogEntry* target = FindRow(workLog, row);
     if (target == nullptr)
         return;
     // Deleted entries stay as tombstones so that a team merge sees the deletion.

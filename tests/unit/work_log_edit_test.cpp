@@ -4,6 +4,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/clock_time_text.h"
 #include "core/format.h"
@@ -62,6 +63,9 @@ protected:
         core.workLog.entries = {{"a", "Ann", Midnight + 10 * Hour, Midnight + 11 * Hour + 30, "", false, 5},
                                 {"a", "Bob", Midnight + 12 * Hour, Midnight + 13 * Hour, "", false, 5}};
     }
+
+    // The page's copy of a row, as it hands it over.
+    WorkLogEntry Shown(std::size_t index) const { return core.workLog.entries[index]; }
 
     ScopedZone zone{"EST5"};
     FakeClock clock;
@@ -125,7 +129,7 @@ TEST_F(WorkLogEditTest, StartAndEndTakeTheTypedTimeOnTheirOwnDate)
         core.changed = false;
         core.ClearStatus();
         clock.system += 1;
-        core.SetEntryText("a", c.column, c.text);
+        core.SetEntryText(Shown(0), c.column, c.text);
         const WorkLogEntry& entry = core.workLog.entries[0];
         EXPECT_DOUBLE_EQ(entry.start, c.start) << c.column << " " << c.text;
         EXPECT_DOUBLE_EQ(entry.end, c.end) << c.column << " " << c.text;
@@ -144,7 +148,7 @@ TEST_F(WorkLogEditTest, StartAndEndTakeTheTypedTimeOnTheirOwnDate)
 TEST_F(WorkLogEditTest, TypingBackTheShownTimeKeepsTheHiddenSeconds)
 {
     AddTwoEntries();
-    core.SetEntryText("a", 3, "11:00");
+    core.SetEntryText(Shown(0), 3, "11:00");
     EXPECT_DOUBLE_EQ(core.workLog.entries[0].end, Midnight + 11 * Hour + 30);
     EXPECT_FALSE(core.changed);
     EXPECT_EQ(core.workLog.entries[0].modified, 5);
@@ -156,9 +160,51 @@ TEST_F(WorkLogEditTest, TimesFollowDaylightSavingTimeOnTheEntrysDate)
     ScopedZone europe("CET-1CEST,M3.5.0,M10.5.0/3");
     const double oneThirtyWinter = 1679790600;  // 01:30 CET
     core.workLog.entries = {{"a", "Ann", oneThirtyWinter, oneThirtyWinter + 4 * Hour, "", false, 0}};
-    core.SetEntryText("a", 2, "04:00");
+    core.SetEntryText(Shown(0), 2, "04:00");
     EXPECT_EQ(FormatClockTime(core.workLog.entries[0].start), "04:00");
     EXPECT_DOUBLE_EQ(core.workLog.entries[0].start, oneThirtyWinter + 1.5 * Hour);
+}
+
+// A log read back may hold two entries with one id: an edit changes the row
+// the user edits, told apart by its start and its deleted state.
+TEST_F(WorkLogEditTest, EditsChangeTheRowTheUserSees)
+{
+    const WorkLogEntry monday{"a", "Ann", Midnight + 9 * Hour, Midnight + 17 * Hour, "", false, 5};
+    WorkLogEntry tuesday = monday;
+    tuesday.start += 24 * Hour;
+    tuesday.end += 24 * Hour;
+    WorkLogEntry deletedTwin = monday;
+    deletedTwin.deleted = true;
+    struct Case {
+        int column;
+        const char* text;
+        double start;  // of the edited row, from its own start
+        double end;
+        const char* user;
+        const char* note;
+    };
+    const Case cases[] = {
+        {3, "12:00", 0, -5 * Hour, "Ann", ""},
+        {2, "10:00", Hour, 0, "Ann", ""},
+        {1, "Bea", 0, 0, "Bea", ""},
+        {5, "comping", 0, 0, "Ann", "comping"},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t edited : {std::size_t{1}, std::size_t{2}}) {
+            core.workLog.entries = {monday, tuesday, deletedTwin};
+            const std::vector<WorkLogEntry> before = core.workLog.entries;
+            core.SetEntryText(Shown(edited), c.column, c.text);
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                const WorkLogEntry& entry = core.workLog.entries[i];
+                const bool changes = i == edited;
+                EXPECT_EQ(entry.start, before[i].start + (changes ? c.start : 0)) << c.text << " row " << i;
+                EXPECT_EQ(entry.end, before[i].end + (changes ? c.end : 0)) << c.text << " row " << i;
+                EXPECT_EQ(entry.user, changes ? c.user : "Ann") << c.text << " row " << i;
+                EXPECT_EQ(entry.note, changes ? c.note : "") << c.text << " row " << i;
+                EXPECT_EQ(entry.deleted, before[i].deleted) << c.text << " row " << i;
+            }
+        }
+    }
 }
 
 TEST_F(WorkLogEditTest, PersonIsTrimmedAndAnEmptyNameChangesNothing)
@@ -178,7 +224,7 @@ TEST_F(WorkLogEditTest, PersonIsTrimmedAndAnEmptyNameChangesNothing)
     for (const Case& c : cases) {
         AddTwoEntries();
         core.changed = false;
-        core.SetEntryText("a", 1, c.text);
+        core.SetEntryText(Shown(0), 1, c.text);
         EXPECT_EQ(core.workLog.entries[0].user, c.user) << '"' << c.text << '"';
         EXPECT_EQ(core.changed, c.changed) << '"' << c.text << '"';
         EXPECT_EQ(core.workLog.entries[1].user, "Bob");
@@ -245,9 +291,9 @@ TEST_F(WorkLogEditTest, AddedEntryBelongsToTheUserAndIsEditedIntoShape)
     EXPECT_TRUE(core.changed);
     EXPECT_STREQ(core.statusMessage, "ENTRY ADDED - CLICK START, END OR COMMENT TO EDIT");
 
-    core.SetEntryText(added.id, 2, "9:00");
-    core.SetEntryText(added.id, 3, "10:30");
-    core.SetEntryText(added.id, 5, "Vocal comping");
+    core.SetEntryText(Shown(0), 2, "9:00");
+    core.SetEntryText(Shown(0), 3, "10:30");
+    core.SetEntryText(Shown(0), 5, "Vocal comping");
     const WorkLogEntry& edited = core.workLog.entries[0];
     EXPECT_DOUBLE_EQ(edited.start, Midnight + 9 * Hour);
     EXPECT_DOUBLE_EQ(edited.end, Midnight + 10.5 * Hour);
@@ -267,11 +313,11 @@ TEST_F(WorkLogEditTest, EditingTheEntryTheTimerExtendsStartsANewEntry)
         bool newEntry;
     };
     const Case cases[] = {
-        {"comment", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e.id, 5, "mix"); }, true},
-        {"person", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e.id, 1, "Ann B"); }, true},
-        {"end", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e.id, 3, "20:03"); }, true},
+        {"comment", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e, 5, "mix"); }, true},
+        {"person", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e, 1, "Ann B"); }, true},
+        {"end", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e, 3, "20:03"); }, true},
         {"delete", [](TimerCore& c, const WorkLogEntry& e) { c.EntryRowAction(e); }, true},
-        {"a rejected time", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e.id, 3, "x"); }, false},
+        {"a rejected time", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e, 3, "x"); }, false},
         {"another entry", [](TimerCore& c, const WorkLogEntry&) { c.AddEntry(); }, false},
     };
     for (const Case& c : cases) {
