@@ -94,7 +94,7 @@ void TimerCore::SetEntryText(const WorkLogEntry& row, int column, const std::str
         const bool unchanged = column != CommentColumn && entry->user == before.user &&
                                entry->start == before.start && entry->end == before.end;
         if (problem == nullptr && !unchanged) {
-            entry->modified = now;
+            StampModified(*entry, now);
             changed = true;
             // The running timer must not stretch an entry the user corrected.
             if (entry->id == workLog.currentEntryId)
@@ -114,7 +114,7 @@ void TimerCore::EntryRowAction(const WorkLogEntry& row)
         return;
     // Deleted entries stay as tombstones so that a team merge sees the deletion.
     target->deleted = !target->deleted;
-    target->modified = now;
+    StampModified(*target, now);
     changed = true;
     if (target->id == workLog.currentEntryId)
         workLog.ClearCurrentEntry();
