@@ -20,6 +20,8 @@ constexpr int CommentColumn = 5;
 constexpr const char* BadTime = "PLEASE ENTER A TIME LIKE 14:30";
 constexpr const char* StartNotBeforeEnd = "START MUST BE BEFORE END";
 
+constexpr double Day = 86400;
+
 // A log read back may hold several entries with one id: the row is the one
 // in the state the page showed, and with the start it showed; a row whose
 // start has changed since is the first entry in that state.
@@ -37,8 +39,49 @@ WorkLogEntry* FindRow(WorkLog& log, const WorkLogEntry& row)
     return found;
 }
 
-// Moves a start or end to the typed clock time on the date it already has.
-// Null when it moved; otherwise the message to show.
+// The moment a typed clock time names for one end of an entry, found from
+// the other end (`anchor`) in `direction` (+1: END after the start, -1:
+// START before the end): the first moment that reads it, less than a day
+// away, so an entry may cross midnight. Where the clocks go back and two
+// such moments qualify, the one nearest the old value (`old`) is meant.
+// Null when found; otherwise the message to show.
+const char* ClockTimeFrom(double anchor, double old, int direction, int hour, int minute, double& moment)
+{
+    for (int days = 0; days < 2; ++days) {
+        ClockReadings readings;
+        if (!ReadingsOfClockTime(anchor, direction * days, hour, minute, readings))
+            return BadTime;
+        if (readings.count == 0) {
+            // The clocks skip the time the user means.
+            if (direction * (readings.skipped - anchor) > 0)
+                return BadTime;
+            continue;
+        }
+        bool beyond = false;
+        bool found = false;
+        for (int i = 0; i < readings.count; ++i) {
+            const double candidate = readings.moments[i];
+            const double away = direction * (candidate - anchor);
+            if (!(away > 0))
+                continue;
+            if (!(away < Day)) {
+                beyond = true;
+                continue;
+            }
+            if (!found || std::fabs(candidate - old) < std::fabs(moment - old))
+                moment = candidate;
+            found = true;
+        }
+        if (found)
+            return nullptr;
+        if (beyond)
+            break;
+    }
+    return StartNotBeforeEnd;
+}
+
+// Moves a start or end to the typed clock time. Null when it moved or was
+// typed back as shown; otherwise the message to show.
 const char* MoveToClockTime(WorkLogEntry& entry, bool start, int hour, int minute)
 {
     double& edited = start ? entry.start : entry.end;
@@ -48,12 +91,11 @@ const char* MoveToClockTime(WorkLogEntry& entry, bool start, int hour, int minut
     if (LocalTimeOf(edited, shown) && shown.tm_hour == hour && shown.tm_min == minute)
         return nullptr;
     double moved = 0;
-    if (!AtLocalClockTime(edited, hour, minute, moved))
-        return BadTime;
-    if (start ? !(moved < entry.end) : !(entry.start < moved))
-        return StartNotBeforeEnd;
-    edited = moved;
-    return nullptr;
+    const char* problem = start ? ClockTimeFrom(entry.end, edited, -1, hour, minute, moved)
+                                : ClockTimeFrom(entry.start, edited, 1, hour, minute, moved);
+    if (problem == nullptr)
+        edited = moved;
+    return problem;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/instance_registry.h"
 #include "core/timer_core.h"
 #include "core_test_support.h"
+#include "utc_time.h"
 
 namespace korvane {
 namespace {
@@ -99,7 +101,7 @@ TEST(ParseClockTimeTest, AcceptsHoursAndMinutesWithOrWithoutAColon)
     }
 }
 
-TEST_F(WorkLogEditTest, StartAndEndTakeTheTypedTimeOnTheirOwnDate)
+TEST_F(WorkLogEditTest, StartAndEndTakeTheTypedTimeWithinADayOfTheOtherEnd)
 {
     const double start = Midnight + 10 * Hour;
     const double end = Midnight + 11 * Hour + 30;
@@ -114,12 +116,15 @@ TEST_F(WorkLogEditTest, StartAndEndTakeTheTypedTimeOnTheirOwnDate)
         {2, "9:05", Midnight + 9 * Hour + 5 * Minute, end, nullptr},
         {2, "0930", Midnight + 9.5 * Hour, end, nullptr},
         {2, "11:00", Midnight + 11 * Hour, end, nullptr},  // before 11:00:30
-        {2, "11:01", start, end, StartNotBeforeEnd},
-        {2, "23:00", start, end, StartNotBeforeEnd},
+        // Later than the end: the day before.
+        {2, "11:01", Midnight - 24 * Hour + 11 * Hour + Minute, end, nullptr},
+        {2, "23:00", Midnight - Hour, end, nullptr},
         {3, "12:45", start, Midnight + 12.75 * Hour, nullptr},
         {3, "10:01", start, Midnight + 10 * Hour + Minute, nullptr},
-        {3, "1000", start, end, StartNotBeforeEnd},  // equal is not before
-        {3, "9:59", start, end, StartNotBeforeEnd},
+        // Earlier than the start: the next day, but never a whole day long.
+        {3, "9:59", start, Midnight + 24 * Hour + 9 * Hour + 59 * Minute, nullptr},
+        {3, "00:00", start, Midnight + 24 * Hour, nullptr},
+        {3, "1000", start, end, StartNotBeforeEnd},
         {2, "24:00", start, end, BadTime},
         {3, "half past", start, end, BadTime},
         {3, "", start, end, BadTime},
@@ -163,6 +168,79 @@ TEST_F(WorkLogEditTest, TimesFollowDaylightSavingTimeOnTheEntrysDate)
     core.SetEntryText(Shown(0), 2, "04:00");
     EXPECT_EQ(FormatClockTime(core.workLog.entries[0].start), "04:00");
     EXPECT_DOUBLE_EQ(core.workLog.entries[0].start, oneThirtyWinter + 1.5 * Hour);
+}
+
+constexpr auto Utc = testing::UtcSeconds;
+
+// Real zones from the tz database, on the nights their clocks change:
+// Berlin goes from 02:00 CET to 03:00 CEST on 2024-03-31 and from 03:00 CEST
+// back to 02:00 CET on 2024-10-27 (both at 01:00 UTC); New York from 02:00
+// EST to 03:00 EDT on 2024-03-10 (07:00 UTC) and from 02:00 EDT back to 01:00
+// EST on 2024-11-03 (06:00 UTC).
+TEST_F(WorkLogEditTest, TypedTimesCrossMidnightAndTheNightsTheClocksChange)
+{
+    struct Case {
+        const char* zone;
+        const char* what;
+        double start;
+        double end;
+        int column;
+        const char* text;
+        double newStart;
+        double newEnd;
+        const char* message;  // null: none
+    };
+    const char* berlin = "Europe/Berlin";
+    const char* newYork = "America/New_York";
+    const Case cases[] = {
+        {berlin, "END of 22:00-00:10 moved back before midnight", Utc(2024, 1, 15, 21, 0), Utc(2024, 1, 15, 23, 10),
+         3, "23:55", Utc(2024, 1, 15, 21, 0), Utc(2024, 1, 15, 22, 55), nullptr},
+        {berlin, "END stretched past midnight", Utc(2024, 1, 15, 21, 0), Utc(2024, 1, 15, 22, 30), 3, "00:30",
+         Utc(2024, 1, 15, 21, 0), Utc(2024, 1, 15, 23, 30), nullptr},
+        {berlin, "START moved before midnight", Utc(2024, 1, 15, 23, 10), Utc(2024, 1, 16, 0, 0), 2, "23:50",
+         Utc(2024, 1, 15, 22, 50), Utc(2024, 1, 16, 0, 0), nullptr},
+        {newYork, "END stretched past midnight", Utc(2024, 1, 16, 4, 0), Utc(2024, 1, 16, 4, 30), 3, "00:30",
+         Utc(2024, 1, 16, 4, 0), Utc(2024, 1, 16, 5, 30), nullptr},
+
+        {berlin, "autumn: END 15 minutes on, in summer time", Utc(2024, 10, 26, 23, 50), Utc(2024, 10, 27, 0, 15), 3,
+         "02:30", Utc(2024, 10, 26, 23, 50), Utc(2024, 10, 27, 0, 30), nullptr},
+        {berlin, "autumn: END after a start in winter time", Utc(2024, 10, 27, 1, 10), Utc(2024, 10, 27, 1, 20), 3,
+         "02:30", Utc(2024, 10, 27, 1, 10), Utc(2024, 10, 27, 1, 30), nullptr},
+        {berlin, "autumn: END nearest the old one", Utc(2024, 10, 27, 0, 40), Utc(2024, 10, 27, 1, 50), 3, "02:45",
+         Utc(2024, 10, 27, 0, 40), Utc(2024, 10, 27, 1, 45), nullptr},
+        {berlin, "autumn: START nearest the old one", Utc(2024, 10, 27, 1, 20), Utc(2024, 10, 27, 2, 0), 2, "02:30",
+         Utc(2024, 10, 27, 1, 30), Utc(2024, 10, 27, 2, 0), nullptr},
+        {newYork, "autumn: END 15 minutes on", Utc(2024, 11, 3, 4, 50), Utc(2024, 11, 3, 5, 10), 3, "01:25",
+         Utc(2024, 11, 3, 4, 50), Utc(2024, 11, 3, 5, 25), nullptr},
+        {newYork, "autumn: START nearest the old one", Utc(2024, 11, 3, 6, 20), Utc(2024, 11, 3, 6, 40), 2, "01:05",
+         Utc(2024, 11, 3, 6, 5), Utc(2024, 11, 3, 6, 40), nullptr},
+
+        {berlin, "spring: END in the skipped hour", Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 30), 3, "02:30",
+         Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 30), BadTime},
+        {berlin, "spring: START in the skipped hour", Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 30), 2, "02:15",
+         Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 30), BadTime},
+        {berlin, "spring: END after the skipped hour", Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 30), 3, "03:15",
+         Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 15), nullptr},
+        {newYork, "spring: END in the skipped hour", Utc(2024, 3, 10, 6, 30), Utc(2024, 3, 10, 7, 30), 3, "02:30",
+         Utc(2024, 3, 10, 6, 30), Utc(2024, 3, 10, 7, 30), BadTime},
+        {newYork, "spring: START before the skipped hour", Utc(2024, 3, 10, 6, 30), Utc(2024, 3, 10, 7, 30), 2,
+         "01:00", Utc(2024, 3, 10, 6, 0), Utc(2024, 3, 10, 7, 30), nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string file = std::string("/usr/share/zoneinfo/") + c.zone;
+        ASSERT_TRUE(std::filesystem::exists(file)) << "the tz database (tzdata) lacks " << file;
+        ScopedZone zone(c.zone);
+        core.workLog.entries = {{"a", "Ann", c.start, c.end, "", false, 5}};
+        core.ClearStatus();
+        core.SetEntryText(Shown(0), c.column, c.text);
+        const WorkLogEntry& entry = core.workLog.entries[0];
+        EXPECT_EQ(entry.start, c.newStart) << c.zone << ": " << c.what;
+        EXPECT_EQ(entry.end, c.newEnd) << c.zone << ": " << c.what;
+        if (c.message == nullptr)
+            EXPECT_EQ(core.statusMessage, nullptr) << c.zone << ": " << c.what;
+        else
+            EXPECT_STREQ(core.statusMessage, c.message) << c.zone << ": " << c.what;
+    }
 }
 
 // A log read back may hold two entries with one id: an edit changes the row
