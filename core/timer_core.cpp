@@ -232,7 +232,7 @@ void ResetWorkLog(TimerCore& core)
         for (WorkLogEntry& entry : log.entries) {
             if (liveIds.count(entry.id) != 0) {
                 entry.deleted = true;
-                entry.modified = now;
+                StampModified(entry, now);
             }
         }
         core.changed = true;

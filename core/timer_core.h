@@ -100,8 +100,9 @@ struct TimerCore {
     void SetUserName(const std::string& text);
 
     // WORK LOG page: column 0 DATE, 1 PERSON, 2 START, 3 END, 4 DURATION, 5 COMMENT.
-    void SetEntryText(const std::string& entryId, int column, const std::string& text);
-    void EntryRowAction(const WorkLogEntry& entry);
+    // `row` is the page's copy of the entry the user edits or presses.
+    void SetEntryText(const WorkLogEntry& row, int column, const std::string& text);
+    void EntryRowAction(const WorkLogEntry& row);
     void AddEntry();
 
     // TEAM page.

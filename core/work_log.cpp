@@ -13,6 +13,19 @@ double EntrySeconds(const WorkLogEntry& entry)
     return seconds > 0 ? seconds : 0;
 }
 
+void StampModified(WorkLogEntry& entry, double now)
+{
+    const double previous = entry.modified;
+    if (!std::isfinite(previous)) {
+        entry.modified = now;
+        return;
+    }
+    // One whole millisecond above what the files keep of the previous stamp,
+    // so the rise survives their rounding.
+    const double above = (std::round(previous * 1000.0) + 1.0) / 1000.0;
+    entry.modified = now >= above ? now : above;
+}
+
 WorkLogEntry* WorkLog::CurrentEntry()
 {
     if (currentEntryId.empty())
@@ -56,7 +69,7 @@ void WorkLog::AddWorkedTime(const std::string& user, double amount, double now)
     if (amount < 0) {
         if (current == nullptr)
             return;
-        current->modified = now;
+        StampModified(*current, now);
         current->end = std::max(current->end + amount, current->start);
         if (current->end - current->start >= 1)
             return;
@@ -73,7 +86,7 @@ void WorkLog::AddWorkedTime(const std::string& user, double amount, double now)
     if (current != nullptr && !current->deleted && current->user == user &&
         now - current->end <= amount + 3.0) {
         current->end += amount;
-        current->modified = now;
+        StampModified(*current, now);
         return;
     }
 

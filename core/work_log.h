@@ -55,6 +55,13 @@ struct WorkLog {
 // max(end - start, 0), with a NaN difference counting as 0.
 double EntrySeconds(const WorkLogEntry& entry);
 
+// Marks a change of the entry at system time `now`. Team members keep the
+// version with the greater `modified`, to the millisecond, so the stamp only
+// ever rises: after the system clock was set back, a change made now must
+// still beat the version the team file already holds. A stamp that is not a
+// number is no version to beat.
+void StampModified(WorkLogEntry& entry, double now);
+
 // The "KORVANE-LOG" text. Reading replaces the entries (sorted by start) and
 // clears currentEntryId; instanceId and entryCounter stay.
 std::string WriteWorkLog(const WorkLog& log);

@@ -20,17 +20,68 @@ constexpr int CommentColumn = 5;
 constexpr const char* BadTime = "PLEASE ENTER A TIME LIKE 14:30";
 constexpr const char* StartNotBeforeEnd = "START MUST BE BEFORE END";
 
-WorkLogEntry* FirstWithId(WorkLog& log, const std::string& id)
+constexpr double Day = 86400;
+
+// A log read back may hold several entries with one id: the row is the one
+// in the state the page showed, and with the start it showed; a row whose
+// start has changed since is the first entry in that state.
+WorkLogEntry* FindRow(WorkLog& log, const WorkLogEntry& row)
 {
+    WorkLogEntry* found = nullptr;
     for (WorkLogEntry& entry : log.entries) {
-        if (entry.id == id)
+        if (entry.id != row.id || entry.deleted != row.deleted)
+            continue;
+        if (entry.start == row.start)
             return &entry;
+        if (found == nullptr)
+            found = &entry;
     }
-    return nullptr;
+    return found;
 }
 
-// Moves a start or end to the typed clock time on the date it already has.
-// Null when it moved; otherwise the message to show.
+// The moment a typed clock time names for one end of an entry, found from
+// the other end (`anchor`) in `direction` (+1: END after the start, -1:
+// START before the end): the first moment that reads it, less than a day
+// away, so an entry may cross midnight. Where the clocks go back and two
+// such moments qualify, the one nearest the old value (`old`) is meant.
+// Null when found; otherwise the message to show.
+const char* ClockTimeFrom(double anchor, double old, int direction, int hour, int minute, double& moment)
+{
+    for (int days = 0; days < 2; ++days) {
+        ClockReadings readings;
+        if (!ReadingsOfClockTime(anchor, direction * days, hour, minute, readings))
+            return BadTime;
+        if (readings.count == 0) {
+            // The clocks skip the time the user means.
+            if (direction * (readings.skipped - anchor) > 0)
+                return BadTime;
+            continue;
+        }
+        bool beyond = false;
+        bool found = false;
+        for (int i = 0; i < readings.count; ++i) {
+            const double candidate = readings.moments[i];
+            const double away = direction * (candidate - anchor);
+            if (!(away > 0))
+                continue;
+            if (!(away < Day)) {
+                beyond = true;
+                continue;
+            }
+            if (!found || std::fabs(candidate - old) < std::fabs(moment - old))
+                moment = candidate;
+            found = true;
+        }
+        if (found)
+            return nullptr;
+        if (beyond)
+            break;
+    }
+    return StartNotBeforeEnd;
+}
+
+// Moves a start or end to the typed clock time. Null when it moved or was
+// typed back as shown; otherwise the message to show.
 const char* MoveToClockTime(WorkLogEntry& entry, bool start, int hour, int minute)
 {
     double& edited = start ? entry.start : entry.end;
@@ -40,17 +91,16 @@ const char* MoveToClockTime(WorkLogEntry& entry, bool start, int hour, int minut
     if (LocalTimeOf(edited, shown) && shown.tm_hour == hour && shown.tm_min == minute)
         return nullptr;
     double moved = 0;
-    if (!AtLocalClockTime(edited, hour, minute, moved))
-        return BadTime;
-    if (start ? !(moved < entry.end) : !(entry.start < moved))
-        return StartNotBeforeEnd;
-    edited = moved;
-    return nullptr;
+    const char* problem = start ? ClockTimeFrom(entry.end, edited, -1, hour, minute, moved)
+                                : ClockTimeFrom(entry.start, edited, 1, hour, minute, moved);
+    if (problem == nullptr)
+        edited = moved;
+    return problem;
 }
 
 }  // namespace
 
-void TimerCore::SetEntryText(const std::string& entryId, int column, const std::string& text)
+void TimerCore::SetEntryText(const WorkLogEntry& row, int column, const std::string& text)
 {
     if (column != PersonColumn && column != StartColumn && column != EndColumn &&
         column != CommentColumn)
@@ -71,9 +121,9 @@ void TimerCore::SetEntryText(const std::string& entryId, int column, const std::
     const char* problem = nullptr;
     {
         std::lock_guard lock(mutex);
-        if (entryId.empty())
+        if (row.id.empty())
             return;
-        WorkLogEntry* entry = FirstWithId(workLog, entryId);
+        WorkLogEntry* entry = FindRow(workLog, row);
         if (entry == nullptr)
             return;
         const WorkLogEntry before = *entry;
@@ -86,7 +136,7 @@ void TimerCore::SetEntryText(const std::string& entryId, int column, const std::
         const bool unchanged = column != CommentColumn && entry->user == before.user &&
                                entry->start == before.start && entry->end == before.end;
         if (problem == nullptr && !unchanged) {
-            entry->modified = now;
+            StampModified(*entry, now);
             changed = true;
             // The running timer must not stretch an entry the user corrected.
             if (entry->id == workLog.currentEntryId)
@@ -101,24 +151,12 @@ void TimerCore::EntryRowAction(const WorkLogEntry& row)
 {
     const double now = clock.SystemSeconds();
     std::lock_guard lock(mutex);
-    // A log read back may hold several entries with one id: the row is the
-    // one in the state the page showed, and with the start it showed.
-    WorkLogEntry* target = nullptr;
-    for (WorkLogEntry& entry : workLog.entries) {
-        if (entry.id != row.id || entry.deleted != row.deleted)
-            continue;
-        if (target == nullptr)
-            target = &entry;
-        if (entry.start == row.start) {
-            target = &entry;
-            break;
-        }
-    }
+    WorkLogEntry* target = FindRow(workLog, row);
     if (target == nullptr)
         return;
     // Deleted entries stay as tombstones so that a team merge sees the deletion.
     target->deleted = !target->deleted;
-    target->modified = now;
+    StampModified(*target, now);
     changed = true;
     if (target->id == workLog.currentEntryId)
         workLog.ClearCurrentEntry();

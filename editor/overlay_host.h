@@ -19,8 +19,8 @@ public:
     virtual void FillSnapshot(OverlaySnapshot& snapshot) = 0;
     virtual void SelectTab(int tab) = 0;
     virtual void CloseOverlay() = 0;
-    // Column 0 DATE to 5 COMMENT.
-    virtual void EntryTextEdited(const std::string& entryId, int column, const std::string& text) = 0;
+    // Column 0 DATE to 5 COMMENT of the row, as the page showed it.
+    virtual void EntryTextEdited(const WorkLogEntry& row, int column, const std::string& text) = 0;
     virtual void EntryButtonPressed(const WorkLogEntry& entry) = 0;
     virtual void AddEntryPressed() = 0;
     virtual void UserNameEdited(const std::string& text) = 0;

@@ -26,9 +26,9 @@ void EditorOverlayHost::CloseOverlay()
     UpdateLayout();
 }
 
-void EditorOverlayHost::EntryTextEdited(const std::string& entryId, int column, const std::string& text)
+void EditorOverlayHost::EntryTextEdited(const korvane::WorkLogEntry& row, int column, const std::string& text)
 {
-    core.SetEntryText(entryId, column, text);
+    core.SetEntryText(row, column, text);
 }
 
 void EditorOverlayHost::EntryButtonPressed(const korvane::WorkLogEntry& entry)

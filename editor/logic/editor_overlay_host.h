@@ -32,7 +32,7 @@ public:
     void FillSnapshot(korvane::OverlaySnapshot& snapshot) override;
     void SelectTab(int selected) override;
     void CloseOverlay() override;
-    void EntryTextEdited(const std::string& entryId, int column, const std::string& text) override;
+    void EntryTextEdited(const korvane::WorkLogEntry& row, int column, const std::string& text) override;
     void EntryButtonPressed(const korvane::WorkLogEntry& entry) override;
     void AddEntryPressed() override;
     void UserNameEdited(const std::string& text) override;

@@ -239,11 +239,11 @@ void OverlayControlLogic::PressLogCell(int index, int column)
     default:
         return;
     }
-    editingEntryId = entry.id;
+    editingEntry = entry;
     const float y = static_cast<float>(index - uiState.scrollRow) * 26 + 146;
     OpenTextField({x, y + 2, right - x, 22}, text, 17, [this, column](const std::string& edited) {
-        if (!editingEntryId.empty())
-            host.EntryTextEdited(editingEntryId, column, edited);
+        if (!editingEntry.id.empty())
+            host.EntryTextEdited(editingEntry, column, edited);
     });
 }
 

@@ -63,7 +63,8 @@ private:
     korvane::OverlaySnapshot lastSnapshot;
     korvane::OverlaySnapshot uiState;
     std::vector<korvane::WorkLogEntry> lastEntries;
-    std::string editingEntryId;
+    // The row the open text field edits, as the page showed it.
+    korvane::WorkLogEntry editingEntry;
     // The record of the current frame. Kept between frames only so that each
     // fill and copy reuses the storage of the last one: with a long log a
     // frame then allocates nothing.

@@ -154,7 +154,8 @@ int Member(const fs::path& folder, int number)
             std::this_thread::sleep_for(std::chrono::milliseconds(150 + random() % 400));
             TimerCore& core = *cores[random() % 2];
             const std::vector<WorkLogEntry> entries = Entries(core);
-            const std::string id = entries.empty() ? "" : entries[random() % entries.size()].id;
+            const WorkLogEntry row = entries.empty() ? WorkLogEntry{} : entries[random() % entries.size()];
+            const std::string& id = row.id;
             // One RESET in the middle of the run: tombstones for everybody.
             if (number == 0 && step == 60) {
                 ResetWorkLog(core);
@@ -170,7 +171,7 @@ int Member(const fs::path& folder, int number)
                 break;
             case 2:
             case 3:
-                core.SetEntryText(id, 5, name + " note " + std::to_string(step));
+                core.SetEntryText(row, 5, name + " note " + std::to_string(step));
                 break;
             case 4:
             case 5:

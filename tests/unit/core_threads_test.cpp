@@ -55,9 +55,9 @@ TEST(CoreThreadsTest, TickEditorAndStateCallsShareTheCore)
         for (int i = 0; i < 200; ++i) {
             core.FillDisplayData(display);
             core.TakeOverlaySnapshot(overlay);
-            const std::string id = overlay.entries.empty() ? "" : overlay.entries[0].id;
-            core.SetEntryText(id, 5, "note");
-            core.SetEntryText(id, 3, i % 2 == 0 ? "23:59" : "0:01");
+            const WorkLogEntry row = overlay.entries.empty() ? WorkLogEntry{} : overlay.entries[0];
+            core.SetEntryText(row, 5, "note");
+            core.SetEntryText(row, 3, i % 2 == 0 ? "23:59" : "0:01");
             if (!overlay.entries.empty() && i % 10 == 0)
                 core.EntryRowAction(overlay.entries[0]);
             if (i % 20 == 0)

@@ -36,9 +36,10 @@ public:
     }
     void SelectTab(int tab) override { Log("SelectTab " + std::to_string(tab)); }
     void CloseOverlay() override { Log("CloseOverlay"); }
-    void EntryTextEdited(const std::string& id, int column, const std::string& text) override
+    void EntryTextEdited(const WorkLogEntry& row, int column, const std::string& text) override
     {
-        Log("EntryTextEdited " + id + " " + std::to_string(column) + " " + text);
+        Log("EntryTextEdited " + row.id + " " + std::to_string(static_cast<long long>(row.start)) + " " +
+            std::to_string(column) + " " + text);
     }
     void EntryButtonPressed(const WorkLogEntry& entry) override { Log("EntryButtonPressed " + entry.id); }
     void AddEntryPressed() override { Log("AddEntryPressed"); }
@@ -283,9 +284,9 @@ TEST_F(OverlayControlTest, EditableCellsOpenTheTextFieldOnTheirRow)
         EXPECT_FLOAT_EQ(field.fontSize, 17);
     }
 
-    // The commit names the entry and the column.
+    // The commit names the row as it was shown (its id and start) and the column.
     overlay.fields.back().commit("mixed");
-    EXPECT_EQ(host.calls.back(), "EntryTextEdited id3 5 mixed");
+    EXPECT_EQ(host.calls.back(), "EntryTextEdited id3 1699970700 5 mixed");
 
     // DATE and DURATION open nothing, though the pointer there is the caret.
     overlay.fields.clear();

@@ -166,7 +166,7 @@ TEST_F(OverlayHostTest, ModelOperationsReachTheCore)
     EXPECT_EQ(snapshot.tab, 1);
 
     clock.system = kNow + 5;
-    editor.EntryTextEdited("e0", 5, "lead vocals");
+    editor.EntryTextEdited(core.workLog.entries[0], 5, "lead vocals");
     EXPECT_EQ(core.workLog.entries[0].note, "lead vocals");
     EXPECT_EQ(core.workLog.entries[0].modified, kNow + 5);
 

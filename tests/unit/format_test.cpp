@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "tests/unit/comma_locale.h"
+#include "tests/unit/utc_time.h"
 
 namespace korvane {
 namespace {
@@ -23,13 +24,7 @@ protected:
     // Unix time of a local wall-clock time in the zone set above (UTC+1).
     static double Local(int year, int month, int day, int hour, int minute, double second)
     {
-        std::tm parts{};
-        parts.tm_year = year - 1900;
-        parts.tm_mon = month - 1;
-        parts.tm_mday = day;
-        parts.tm_hour = hour;
-        parts.tm_min = minute;
-        return static_cast<double>(timegm(&parts)) - 3600.0 + second;
+        return testing::UtcSeconds(year, month, day, hour, minute) - 3600.0 + second;
     }
 };
 

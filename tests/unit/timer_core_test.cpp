@@ -203,21 +203,26 @@ TEST_F(TimerCoreTest, NameLockIsClearedOnRequest)
     EXPECT_FALSE(core.IsNameLocked());
 }
 
-TEST_F(TimerCoreTest, CommentEditChangesTheFirstEntryWithTheId)
+TEST_F(TimerCoreTest, CommentEditChangesTheRowItNames)
 {
     clock.system = 1234;
     core.workLog.entries = {{"a", "Ann", 1, 2, "old", false, 0}, {"a", "Ann", 3, 4, "other", false, 0}};
-    core.SetEntryText("a", 5, "  new\tnote ");
+    const WorkLogEntry first = core.workLog.entries[0];
+    core.SetEntryText(first, 5, "  new\tnote ");
     EXPECT_EQ(core.workLog.entries[0].note, "  new\tnote ");
     EXPECT_EQ(core.workLog.entries[0].modified, 1234);
     EXPECT_EQ(core.workLog.entries[1].note, "other");
     EXPECT_TRUE(core.changed);
 
     core.changed = false;
-    core.SetEntryText("missing", 5, "x");
-    core.SetEntryText("", 5, "x");
-    core.SetEntryText("a", 0, "x");
-    core.SetEntryText("a", 4, "x");
+    WorkLogEntry missing = first;
+    missing.id = "missing";
+    WorkLogEntry noId = first;
+    noId.id.clear();
+    core.SetEntryText(missing, 5, "x");
+    core.SetEntryText(noId, 5, "x");
+    core.SetEntryText(first, 0, "x");
+    core.SetEntryText(first, 4, "x");
     EXPECT_FALSE(core.changed);
     EXPECT_EQ(core.workLog.entries[0].note, "  new\tnote ");
 }

@@ -2,14 +2,17 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/clock_time_text.h"
 #include "core/format.h"
 #include "core/instance_registry.h"
 #include "core/timer_core.h"
 #include "core_test_support.h"
+#include "utc_time.h"
 
 namespace korvane {
 namespace {
@@ -63,6 +66,9 @@ protected:
                                 {"a", "Bob", Midnight + 12 * Hour, Midnight + 13 * Hour, "", false, 5}};
     }
 
+    // The page's copy of a row, as it hands it over.
+    WorkLogEntry Shown(std::size_t index) const { return core.workLog.entries[index]; }
+
     ScopedZone zone{"EST5"};
     FakeClock clock;
     TimerCore core{true, clock};
@@ -95,7 +101,7 @@ TEST(ParseClockTimeTest, AcceptsHoursAndMinutesWithOrWithoutAColon)
     }
 }
 
-TEST_F(WorkLogEditTest, StartAndEndTakeTheTypedTimeOnTheirOwnDate)
+TEST_F(WorkLogEditTest, StartAndEndTakeTheTypedTimeWithinADayOfTheOtherEnd)
 {
     const double start = Midnight + 10 * Hour;
     const double end = Midnight + 11 * Hour + 30;
@@ -110,12 +116,15 @@ TEST_F(WorkLogEditTest, StartAndEndTakeTheTypedTimeOnTheirOwnDate)
         {2, "9:05", Midnight + 9 * Hour + 5 * Minute, end, nullptr},
         {2, "0930", Midnight + 9.5 * Hour, end, nullptr},
         {2, "11:00", Midnight + 11 * Hour, end, nullptr},  // before 11:00:30
-        {2, "11:01", start, end, StartNotBeforeEnd},
-        {2, "23:00", start, end, StartNotBeforeEnd},
+        // Later than the end: the day before.
+        {2, "11:01", Midnight - 24 * Hour + 11 * Hour + Minute, end, nullptr},
+        {2, "23:00", Midnight - Hour, end, nullptr},
         {3, "12:45", start, Midnight + 12.75 * Hour, nullptr},
         {3, "10:01", start, Midnight + 10 * Hour + Minute, nullptr},
-        {3, "1000", start, end, StartNotBeforeEnd},  // equal is not before
-        {3, "9:59", start, end, StartNotBeforeEnd},
+        // Earlier than the start: the next day, but never a whole day long.
+        {3, "9:59", start, Midnight + 24 * Hour + 9 * Hour + 59 * Minute, nullptr},
+        {3, "00:00", start, Midnight + 24 * Hour, nullptr},
+        {3, "1000", start, end, StartNotBeforeEnd},
         {2, "24:00", start, end, BadTime},
         {3, "half past", start, end, BadTime},
         {3, "", start, end, BadTime},
@@ -125,7 +134,7 @@ TEST_F(WorkLogEditTest, StartAndEndTakeTheTypedTimeOnTheirOwnDate)
         core.changed = false;
         core.ClearStatus();
         clock.system += 1;
-        core.SetEntryText("a", c.column, c.text);
+        core.SetEntryText(Shown(0), c.column, c.text);
         const WorkLogEntry& entry = core.workLog.entries[0];
         EXPECT_DOUBLE_EQ(entry.start, c.start) << c.column << " " << c.text;
         EXPECT_DOUBLE_EQ(entry.end, c.end) << c.column << " " << c.text;
@@ -144,7 +153,7 @@ TEST_F(WorkLogEditTest, StartAndEndTakeTheTypedTimeOnTheirOwnDate)
 TEST_F(WorkLogEditTest, TypingBackTheShownTimeKeepsTheHiddenSeconds)
 {
     AddTwoEntries();
-    core.SetEntryText("a", 3, "11:00");
+    core.SetEntryText(Shown(0), 3, "11:00");
     EXPECT_DOUBLE_EQ(core.workLog.entries[0].end, Midnight + 11 * Hour + 30);
     EXPECT_FALSE(core.changed);
     EXPECT_EQ(core.workLog.entries[0].modified, 5);
@@ -156,9 +165,124 @@ TEST_F(WorkLogEditTest, TimesFollowDaylightSavingTimeOnTheEntrysDate)
     ScopedZone europe("CET-1CEST,M3.5.0,M10.5.0/3");
     const double oneThirtyWinter = 1679790600;  // 01:30 CET
     core.workLog.entries = {{"a", "Ann", oneThirtyWinter, oneThirtyWinter + 4 * Hour, "", false, 0}};
-    core.SetEntryText("a", 2, "04:00");
+    core.SetEntryText(Shown(0), 2, "04:00");
     EXPECT_EQ(FormatClockTime(core.workLog.entries[0].start), "04:00");
     EXPECT_DOUBLE_EQ(core.workLog.entries[0].start, oneThirtyWinter + 1.5 * Hour);
+}
+
+constexpr auto Utc = testing::UtcSeconds;
+
+// Real zones from the tz database, on the nights their clocks change:
+// Berlin goes from 02:00 CET to 03:00 CEST on 2024-03-31 and from 03:00 CEST
+// back to 02:00 CET on 2024-10-27 (both at 01:00 UTC); New York from 02:00
+// EST to 03:00 EDT on 2024-03-10 (07:00 UTC) and from 02:00 EDT back to 01:00
+// EST on 2024-11-03 (06:00 UTC).
+TEST_F(WorkLogEditTest, TypedTimesCrossMidnightAndTheNightsTheClocksChange)
+{
+    struct Case {
+        const char* zone;
+        const char* what;
+        double start;
+        double end;
+        int column;
+        const char* text;
+        double newStart;
+        double newEnd;
+        const char* message;  // null: none
+    };
+    const char* berlin = "Europe/Berlin";
+    const char* newYork = "America/New_York";
+    const Case cases[] = {
+        {berlin, "END of 22:00-00:10 moved back before midnight", Utc(2024, 1, 15, 21, 0), Utc(2024, 1, 15, 23, 10),
+         3, "23:55", Utc(2024, 1, 15, 21, 0), Utc(2024, 1, 15, 22, 55), nullptr},
+        {berlin, "END stretched past midnight", Utc(2024, 1, 15, 21, 0), Utc(2024, 1, 15, 22, 30), 3, "00:30",
+         Utc(2024, 1, 15, 21, 0), Utc(2024, 1, 15, 23, 30), nullptr},
+        {berlin, "START moved before midnight", Utc(2024, 1, 15, 23, 10), Utc(2024, 1, 16, 0, 0), 2, "23:50",
+         Utc(2024, 1, 15, 22, 50), Utc(2024, 1, 16, 0, 0), nullptr},
+        {newYork, "END stretched past midnight", Utc(2024, 1, 16, 4, 0), Utc(2024, 1, 16, 4, 30), 3, "00:30",
+         Utc(2024, 1, 16, 4, 0), Utc(2024, 1, 16, 5, 30), nullptr},
+
+        {berlin, "autumn: END 15 minutes on, in summer time", Utc(2024, 10, 26, 23, 50), Utc(2024, 10, 27, 0, 15), 3,
+         "02:30", Utc(2024, 10, 26, 23, 50), Utc(2024, 10, 27, 0, 30), nullptr},
+        {berlin, "autumn: END after a start in winter time", Utc(2024, 10, 27, 1, 10), Utc(2024, 10, 27, 1, 20), 3,
+         "02:30", Utc(2024, 10, 27, 1, 10), Utc(2024, 10, 27, 1, 30), nullptr},
+        {berlin, "autumn: END nearest the old one", Utc(2024, 10, 27, 0, 40), Utc(2024, 10, 27, 1, 50), 3, "02:45",
+         Utc(2024, 10, 27, 0, 40), Utc(2024, 10, 27, 1, 45), nullptr},
+        {berlin, "autumn: START nearest the old one", Utc(2024, 10, 27, 1, 20), Utc(2024, 10, 27, 2, 0), 2, "02:30",
+         Utc(2024, 10, 27, 1, 30), Utc(2024, 10, 27, 2, 0), nullptr},
+        {newYork, "autumn: END 15 minutes on", Utc(2024, 11, 3, 4, 50), Utc(2024, 11, 3, 5, 10), 3, "01:25",
+         Utc(2024, 11, 3, 4, 50), Utc(2024, 11, 3, 5, 25), nullptr},
+        {newYork, "autumn: START nearest the old one", Utc(2024, 11, 3, 6, 20), Utc(2024, 11, 3, 6, 40), 2, "01:05",
+         Utc(2024, 11, 3, 6, 5), Utc(2024, 11, 3, 6, 40), nullptr},
+
+        {berlin, "spring: END in the skipped hour", Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 30), 3, "02:30",
+         Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 30), BadTime},
+        {berlin, "spring: START in the skipped hour", Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 30), 2, "02:15",
+         Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 30), BadTime},
+        {berlin, "spring: END after the skipped hour", Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 30), 3, "03:15",
+         Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 15), nullptr},
+        {newYork, "spring: END in the skipped hour", Utc(2024, 3, 10, 6, 30), Utc(2024, 3, 10, 7, 30), 3, "02:30",
+         Utc(2024, 3, 10, 6, 30), Utc(2024, 3, 10, 7, 30), BadTime},
+        {newYork, "spring: START before the skipped hour", Utc(2024, 3, 10, 6, 30), Utc(2024, 3, 10, 7, 30), 2,
+         "01:00", Utc(2024, 3, 10, 6, 0), Utc(2024, 3, 10, 7, 30), nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string file = std::string("/usr/share/zoneinfo/") + c.zone;
+        ASSERT_TRUE(std::filesystem::exists(file)) << "the tz database (tzdata) lacks " << file;
+        ScopedZone zone(c.zone);
+        core.workLog.entries = {{"a", "Ann", c.start, c.end, "", false, 5}};
+        core.ClearStatus();
+        core.SetEntryText(Shown(0), c.column, c.text);
+        const WorkLogEntry& entry = core.workLog.entries[0];
+        EXPECT_EQ(entry.start, c.newStart) << c.zone << ": " << c.what;
+        EXPECT_EQ(entry.end, c.newEnd) << c.zone << ": " << c.what;
+        if (c.message == nullptr)
+            EXPECT_EQ(core.statusMessage, nullptr) << c.zone << ": " << c.what;
+        else
+            EXPECT_STREQ(core.statusMessage, c.message) << c.zone << ": " << c.what;
+    }
+}
+
+// A log read back may hold two entries with one id: an edit changes the row
+// the user edits, told apart by its start and its deleted state.
+TEST_F(WorkLogEditTest, EditsChangeTheRowTheUserSees)
+{
+    const WorkLogEntry monday{"a", "Ann", Midnight + 9 * Hour, Midnight + 17 * Hour, "", false, 5};
+    WorkLogEntry tuesday = monday;
+    tuesday.start += 24 * Hour;
+    tuesday.end += 24 * Hour;
+    WorkLogEntry deletedTwin = monday;
+    deletedTwin.deleted = true;
+    struct Case {
+        int column;
+        const char* text;
+        double start;  // of the edited row, from its own start
+        double end;
+        const char* user;
+        const char* note;
+    };
+    const Case cases[] = {
+        {3, "12:00", 0, -5 * Hour, "Ann", ""},
+        {2, "10:00", Hour, 0, "Ann", ""},
+        {1, "Bea", 0, 0, "Bea", ""},
+        {5, "comping", 0, 0, "Ann", "comping"},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t edited : {std::size_t{1}, std::size_t{2}}) {
+            core.workLog.entries = {monday, tuesday, deletedTwin};
+            const std::vector<WorkLogEntry> before = core.workLog.entries;
+            core.SetEntryText(Shown(edited), c.column, c.text);
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                const WorkLogEntry& entry = core.workLog.entries[i];
+                const bool changes = i == edited;
+                EXPECT_EQ(entry.start, before[i].start + (changes ? c.start : 0)) << c.text << " row " << i;
+                EXPECT_EQ(entry.end, before[i].end + (changes ? c.end : 0)) << c.text << " row " << i;
+                EXPECT_EQ(entry.user, changes ? c.user : "Ann") << c.text << " row " << i;
+                EXPECT_EQ(entry.note, changes ? c.note : "") << c.text << " row " << i;
+                EXPECT_EQ(entry.deleted, before[i].deleted) << c.text << " row " << i;
+            }
+        }
+    }
 }
 
 TEST_F(WorkLogEditTest, PersonIsTrimmedAndAnEmptyNameChangesNothing)
@@ -178,7 +302,7 @@ TEST_F(WorkLogEditTest, PersonIsTrimmedAndAnEmptyNameChangesNothing)
     for (const Case& c : cases) {
         AddTwoEntries();
         core.changed = false;
-        core.SetEntryText("a", 1, c.text);
+        core.SetEntryText(Shown(0), 1, c.text);
         EXPECT_EQ(core.workLog.entries[0].user, c.user) << '"' << c.text << '"';
         EXPECT_EQ(core.changed, c.changed) << '"' << c.text << '"';
         EXPECT_EQ(core.workLog.entries[1].user, "Bob");
@@ -245,9 +369,9 @@ TEST_F(WorkLogEditTest, AddedEntryBelongsToTheUserAndIsEditedIntoShape)
     EXPECT_TRUE(core.changed);
     EXPECT_STREQ(core.statusMessage, "ENTRY ADDED - CLICK START, END OR COMMENT TO EDIT");
 
-    core.SetEntryText(added.id, 2, "9:00");
-    core.SetEntryText(added.id, 3, "10:30");
-    core.SetEntryText(added.id, 5, "Vocal comping");
+    core.SetEntryText(Shown(0), 2, "9:00");
+    core.SetEntryText(Shown(0), 3, "10:30");
+    core.SetEntryText(Shown(0), 5, "Vocal comping");
     const WorkLogEntry& edited = core.workLog.entries[0];
     EXPECT_DOUBLE_EQ(edited.start, Midnight + 9 * Hour);
     EXPECT_DOUBLE_EQ(edited.end, Midnight + 10.5 * Hour);
@@ -267,11 +391,11 @@ TEST_F(WorkLogEditTest, EditingTheEntryTheTimerExtendsStartsANewEntry)
         bool newEntry;
     };
     const Case cases[] = {
-        {"comment", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e.id, 5, "mix"); }, true},
-        {"person", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e.id, 1, "Ann B"); }, true},
-        {"end", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e.id, 3, "20:03"); }, true},
+        {"comment", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e, 5, "mix"); }, true},
+        {"person", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e, 1, "Ann B"); }, true},
+        {"end", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e, 3, "20:03"); }, true},
         {"delete", [](TimerCore& c, const WorkLogEntry& e) { c.EntryRowAction(e); }, true},
-        {"a rejected time", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e.id, 3, "x"); }, false},
+        {"a rejected time", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e, 3, "x"); }, false},
         {"another entry", [](TimerCore& c, const WorkLogEntry&) { c.AddEntry(); }, false},
     };
     for (const Case& c : cases) {

@@ -267,6 +267,63 @@ TEST(AddWorkedTimeTest, ANewEntryWhoseIdALogReadBackAlreadyHoldsExtendsTheEarlie
     EXPECT_DOUBLE_EQ(log.entries[1].end, 100.5);
 }
 
+TEST(StampModifiedTest, RisesAtLeastOneMillisecondAsTheFilesKeepIt)
+{
+    const double nan = std::nan("");
+    const double infinity = HUGE_VAL;
+    struct Case {
+        double previous;
+        double now;
+        double stamped;
+    };
+    const Case cases[] = {
+        {100, 200, 200},           // the clock ahead of the stamp: the clock
+        {200, 100, 200.001},       // the clock set back: just above the stamp
+        {200, 200, 200.001},       // a second change in the same millisecond
+        {200.0004, 200, 200.001},  // the files keep 200.000: one above that
+        {200.0006, 200, 200.002},  // the files keep 200.001
+        {-5, -10, -4.999},
+        {nan, 100, 100},  // no stamp to beat
+        {infinity, 100, 100},
+        {-infinity, 100, 100},
+    };
+    for (const Case& c : cases) {
+        WorkLogEntry entry = Entry("a", 1, 2);
+        entry.modified = c.previous;
+        StampModified(entry, c.now);
+        EXPECT_DOUBLE_EQ(entry.modified, c.stamped) << c.previous << " at " << c.now;
+        if (std::isfinite(c.previous)) {
+            EXPECT_GT(std::round(entry.modified * 1000), std::round(c.previous * 1000)) << c.previous;
+        }
+    }
+}
+
+// After the system clock was set back, every change still stamps its entry
+// above the version a team file already holds.
+TEST(StampModifiedTest, EveryChangeRaisesTheStampAfterTheClockWentBack)
+{
+    struct Case {
+        const char* change;
+        void (*apply)(TimerCore& core);
+    };
+    const Case cases[] = {
+        {"timer extends", [](TimerCore& core) { core.workLog.AddWorkedTime("Ann", 1, 5000); }},
+        {"timer shortens", [](TimerCore& core) { core.workLog.AddWorkedTime("Ann", -1, 5000); }},
+        {"row button", [](TimerCore& core) { core.EntryRowAction(core.workLog.entries[0]); }},
+        {"comment", [](TimerCore& core) { core.SetEntryText(WorkLogEntry(core.workLog.entries[0]), 5, "x"); }},
+        {"RESET with a team", [](TimerCore& core) { ResetWorkLog(core); }},
+    };
+    for (const Case& c : cases) {
+        testing::FakeClock clock;
+        clock.system = 5000;
+        TimerCore core(false, clock);
+        core.teamPath = "/share/Team.korvane";
+        core.workLog.AddWorkedTime("Ann", 60, 9000);  // stamped before the clock went back
+        c.apply(core);
+        EXPECT_DOUBLE_EQ(core.workLog.entries[0].modified, 9000.001) << c.change;
+    }
+}
+
 class ResetWorkLogTest : public ::testing::Test {
 protected:
     ResetWorkLogTest()
