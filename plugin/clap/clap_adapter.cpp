@@ -17,6 +17,10 @@
 #include "event_filter.h"
 #include "framework_state.h"
 #include "gui_sizes.h"
+#include "guarded_gui.h"
+#include "no_throw.h"
+#include "description_instance.h"
+#include "state_save_failure.h"
 #include "state_streams.h"
 
 #include "clap/entry.h"
@@ -54,13 +58,18 @@ const clap_plugin_factory_t* FrameworkFactory() {
 
 // State
 
+// The framework reports success whatever it wrote; a save without the state
+// text, or one whose frame its own copies lost under memory pressure, must
+// reach the host as a failure.
 bool CLAP_ABI SaveState(const clap_plugin_t* plugin, const clap_ostream_t* stream) {
     try {
         MemoryOutputStream memory;
-        if (!Adapted(plugin)->frameworkState->save(plugin, memory.Stream()))
+        TakeStateSaveFailure();
+        const bool saved = Adapted(plugin)->frameworkState->save(plugin, memory.Stream());
+        if (TakeStateSaveFailure() || !saved || !IsFrameworkState(memory.Data()))
             return false;
         return WriteWholeStream(stream, memory.Data());
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         return false;
     }
 }
@@ -72,7 +81,7 @@ bool CLAP_ABI LoadState(const clap_plugin_t* plugin, const clap_istream_t* strea
             return false;
         MemoryInputStream memory(data);
         return Adapted(plugin)->frameworkState->load(plugin, memory.Stream());
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         return false;
     }
 }
@@ -139,7 +148,9 @@ void CLAP_ABI Destroy(const clap_plugin_t* plugin) {
 // The framework complains in the host's log about a largest block of fewer
 // than two frames, though it processes blocks of any size.
 bool CLAP_ABI Activate(const clap_plugin_t* plugin, double sampleRate, uint32_t minFrames, uint32_t maxFrames) {
-    return Adapted(plugin)->framework->activate(plugin, sampleRate, minFrames, std::max<uint32_t>(maxFrames, 2));
+    return NoThrow(false, [&] {
+        return Adapted(plugin)->framework->activate(plugin, sampleRate, minFrames, std::max<uint32_t>(maxFrames, 2));
+    });
 }
 
 clap_process_status CLAP_ABI Process(const clap_plugin_t* plugin, const clap_process_t* process) {
@@ -160,7 +171,11 @@ const void* CLAP_ABI GetExtension(const clap_plugin_t* plugin, const char* id) {
         return self->frameworkPorts != nullptr ? &kPorts : nullptr;
     if (std::strcmp(id, CLAP_EXT_GUI) == 0) {
         const clap_plugin_gui_t* gui = FrameworkGui(plugin);
-        return gui != nullptr ? CanvasRatioGui(gui) : nullptr;
+        return gui != nullptr ? GuardedGui(CanvasRatioGui(gui)) : nullptr;
+    }
+    if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) {
+        const void* timers = self->framework->get_extension(plugin, id);
+        return timers != nullptr ? GuardedTimers(static_cast<const clap_plugin_timer_support_t*>(timers)) : nullptr;
     }
     return self->framework->get_extension(plugin, id);
 }
@@ -227,7 +242,17 @@ const clap_plugin_factory_t kFactory = {GetPluginCount, GetPluginDescriptor, Cre
 
 // Entry
 
-bool CLAP_ABI Init(const char* path) { return korvane_dpf_clap_entry.init(path); }
+// The framework makes its description-only instance here.
+bool CLAP_ABI Init(const char* path) {
+    return NoThrow(false, [path] {
+        try {
+            return korvane_dpf_clap_entry.init(path);
+        } catch (...) {
+            ForgetDescriptionInstance();
+            throw;
+        }
+    });
+}
 
 void CLAP_ABI Deinit() { korvane_dpf_clap_entry.deinit(); }
 

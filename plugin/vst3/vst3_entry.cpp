@@ -12,9 +12,15 @@
 // works on the object unchanged.
 
 #undef GetPluginFactory
+#undef ModuleEntry
 
 #include "canvas_ratio_view.h"
+#include "guarded_entries.h"
+#include "guarded_view.h"
 #include "replaced_function.h"
+
+#include "description_instance.h"
+#include "state_save_failure.h"
 
 #include "travesty/component.h"
 #include "travesty/edit_controller.h"
@@ -27,6 +33,7 @@
 #include <cstddef>
 
 extern "C" const void* korvane_dpf_GetPluginFactory();
+extern "C" bool korvane_dpf_ModuleEntry(void* library);
 
 namespace korvane {
 namespace {
@@ -35,11 +42,13 @@ using CreateInstanceFunction = decltype(v3_plugin_factory::create_instance);
 using InitializeFunction = decltype(v3_plugin_base::initialize);
 using QueryInterfaceFunction = decltype(v3_funknown::query_interface);
 using CreateViewFunction = decltype(v3_edit_controller::create_view);
+using GetStateFunction = decltype(v3_component::get_state);
 
 ReplacedFunction<CreateInstanceFunction> createInstance;
 ReplacedFunction<InitializeFunction> initialize;
 ReplacedFunction<QueryInterfaceFunction> queryComponent;
 ReplacedFunction<CreateViewFunction> createView;
+ReplacedFunction<GetStateFunction> getState;
 
 template <typename Object>
 Object* Inline(void* object)
@@ -57,8 +66,10 @@ v3_plugin_view** V3_API CreateView(void* self, const char* name)
     } catch (...) {
         return nullptr;
     }
-    if (view != nullptr)
+    if (view != nullptr) {
         FitHostSizesToCanvas(view);
+        GuardViewEntries(view);
+    }
     return view;
 }
 
@@ -122,6 +133,15 @@ v3_result V3_API Initialize(void* self, v3_funknown** host)
     }
 }
 
+// The framework reports success whatever it wrote; a save without the state
+// text must reach the host as a failure.
+v3_result V3_API GetState(void* self, v3_bstream** stream)
+{
+    TakeStateSaveFailure();
+    const v3_result result = NoThrow(v3_result{V3_INTERNAL_ERR}, [&] { return getState.Framework()(self, stream); });
+    return TakeStateSaveFailure() ? V3_INTERNAL_ERR : result;
+}
+
 v3_result V3_API QueryComponent(void* self, const v3_tuid iid, void** object)
 {
     const v3_result result = queryComponent.Framework()(self, iid, object);
@@ -146,6 +166,8 @@ v3_result V3_API CreateInstance(void* self, const v3_tuid classId, const v3_tuid
     auto* component = Inline<v3_component_cpp>(*instance);
     initialize.Replace(component->base.initialize, Initialize);
     queryComponent.Replace(component->query_interface, QueryComponent);
+    getState.Replace(component->comp.get_state, GetState);
+    GuardedEntry<&v3_component::set_state, V3_INTERNAL_ERR>::Put(component->comp);
     return V3_OK;
 }
 
@@ -160,6 +182,19 @@ const void* FrameworkFactory()
 
 }  // namespace
 }  // namespace korvane
+
+// The framework makes its description-only instance here.
+DISTRHO_PLUGIN_EXPORT bool ModuleEntry(void* library)
+{
+    return korvane::NoThrow(false, [library] {
+        try {
+            return korvane_dpf_ModuleEntry(library);
+        } catch (...) {
+            korvane::ForgetDescriptionInstance();
+            throw;
+        }
+    });
+}
 
 DISTRHO_PLUGIN_EXPORT const void* GetPluginFactory(void)
 {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <type_traits>
+
+namespace korvane {
+
+// Runs `call` for a host's C call, which no exception may cross: the
+// deliverables carry their own C++ runtime, so the host's handlers never see
+// ours and an escaping exception ends the host. Answers `failure` in place of
+// one.
+template <typename Result, typename Call>
+Result NoThrow(Result failure, Call&& call) noexcept
+{
+    try {
+        return call();
+    } catch (...) {
+        return failure;
+    }
+}
+
+// The same for a call that answers nothing.
+template <typename Call>
+void NoThrow(Call&& call) noexcept
+{
+    try {
+        call();
+    } catch (...) {
+    }
+}
+
+}  // namespace korvane
