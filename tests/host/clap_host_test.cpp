@@ -2,6 +2,7 @@
 
 #include "address_space.h"
 #include "clap_test_host.h"
+#include "state_byte_cases.h"
 
 #include "clap/ext/params.h"
 
@@ -335,6 +336,25 @@ TEST_F(ClapHostTest, TeamNoteWithANulLosesNothingOnReload) {
     source.reset();
     target.reset();
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(ClapHostTest, Bytes0xFEAnd0xFFInAnyTextLoseNothingOnReload) {
+    auto source = Running();
+    const std::string initial = StateValue(*source);
+    for (const StateByteCase& c : StateByteCases()) {
+        SCOPED_TRACE(c.key);
+        const std::string value = WithByteCase(initial, c);
+        ASSERT_TRUE(source->LoadState(MakeFrameworkState("korvane", value)));
+        std::string saved;
+        ASSERT_TRUE(source->SaveState(saved));
+        const std::string written = ParseFrameworkState(saved)["korvane"];
+        EXPECT_NE(written.find("\n" + std::string(c.key) + "=" + c.value + "\n"), std::string::npos) << written;
+        EXPECT_EQ(written.substr(written.find("\nalbum=")), kAlbumLine);
+
+        auto target = Running();
+        ASSERT_TRUE(target->LoadState(saved));
+        EXPECT_EQ(StateValue(*target), written);
+    }
 }
 
 TEST_F(ClapHostTest, EmptyOrForeignStateChangesNothing) {

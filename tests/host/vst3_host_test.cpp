@@ -1,6 +1,8 @@
 // Drives the built korvane.vst3 through its GetPluginFactory like a host does.
 
 #include "address_space.h"
+#include "framework_state_frame.h"
+#include "state_byte_cases.h"
 #include "vst3_test_host.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,13 @@ protected:
     {
         delete module;
         module = nullptr;
+    }
+
+    static std::string StateValue(Component& component)
+    {
+        std::string data;
+        EXPECT_EQ(component.SaveState(data), V3_OK);
+        return ParseFrameworkState(data)["korvane"];
     }
 
     static Vst3Module* module;
@@ -68,6 +77,31 @@ TEST_F(Vst3HostTest, InstanceWhoseWorkerCannotStartIsRefused)
     EXPECT_EQ(next.Initialize(host), V3_OK);
     EXPECT_EQ(next.Terminate(), V3_OK);
     EXPECT_EQ(running.Terminate(), V3_OK);
+}
+
+TEST_F(Vst3HostTest, Bytes0xFEAnd0xFFInAnyTextLoseNothingOnReload)
+{
+    ASSERT_NE(module->Factory(), nullptr);
+    Component source(*module);
+    ASSERT_EQ(source.Initialize(host), V3_OK);
+    const std::string initial = StateValue(source);
+    ASSERT_EQ(initial.rfind("KORVANE-STATE=", 0), 0u) << initial;
+    for (const StateByteCase& c : StateByteCases()) {
+        SCOPED_TRACE(c.key);
+        ASSERT_EQ(source.LoadState(MakeFrameworkState("korvane", WithByteCase(initial, c))), V3_OK);
+        std::string saved;
+        ASSERT_EQ(source.SaveState(saved), V3_OK);
+        const std::string written = ParseFrameworkState(saved)["korvane"];
+        EXPECT_NE(written.find("\n" + std::string(c.key) + "=" + c.value + "\n"), std::string::npos) << written;
+        EXPECT_EQ(written.substr(written.find("\nalbum=")), kAlbumLine);
+
+        Component target(*module);
+        ASSERT_EQ(target.Initialize(host), V3_OK);
+        ASSERT_EQ(target.LoadState(saved), V3_OK);
+        EXPECT_EQ(StateValue(target), written);
+        EXPECT_EQ(target.Terminate(), V3_OK);
+    }
+    EXPECT_EQ(source.Terminate(), V3_OK);
 }
 
 }  // namespace
