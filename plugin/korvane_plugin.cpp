@@ -3,7 +3,7 @@
 #include "core/instance_registry.h"
 #include "core/pass_through.h"
 #include "core/state_text.h"
-#include "state_save_failure.h"
+#include "state_save_record.h"
 
 #include <chrono>
 #include <cstring>
@@ -11,11 +11,7 @@
 
 START_NAMESPACE_DISTRHO
 
-namespace {
-
-constexpr const char* kStateKey = "korvane";
-
-}  // namespace
+using korvane::kStateKey;
 
 KorvanePlugin::KorvanePlugin()
     : Plugin(0, 0, 1),
@@ -89,6 +85,8 @@ String KorvanePlugin::getState(const char* key) const {
     String value(lastStateText.c_str());
     if (lastStateText.empty() || value.length() != lastStateText.size())
         korvane::NoteStateSaveFailure();
+    else
+        korvane::NoteStateHandedOver(value.length());
     return value;
 }
 

@@ -20,7 +20,7 @@
 #include "guarded_gui.h"
 #include "no_throw.h"
 #include "description_instance.h"
-#include "state_save_failure.h"
+#include "state_save_record.h"
 #include "state_streams.h"
 
 #include "clap/entry.h"
@@ -64,9 +64,8 @@ const clap_plugin_factory_t* FrameworkFactory() {
 bool CLAP_ABI SaveState(const clap_plugin_t* plugin, const clap_ostream_t* stream) {
     try {
         MemoryOutputStream memory;
-        TakeStateSaveFailure();
-        const bool saved = Adapted(plugin)->frameworkState->save(plugin, memory.Stream());
-        if (TakeStateSaveFailure() || !saved || !IsFrameworkState(memory.Data()))
+        ForgetStateSave();
+        if (!Adapted(plugin)->frameworkState->save(plugin, memory.Stream()) || !FrameHoldsWholeState(memory.Data()))
             return false;
         return WriteWholeStream(stream, memory.Data());
     } catch (...) {

@@ -17,10 +17,11 @@
 #include "canvas_ratio_view.h"
 #include "guarded_entries.h"
 #include "guarded_view.h"
+#include "memory_stream.h"
 #include "replaced_function.h"
 
 #include "description_instance.h"
-#include "state_save_failure.h"
+#include "state_save_record.h"
 
 #include "travesty/component.h"
 #include "travesty/edit_controller.h"
@@ -133,13 +134,21 @@ v3_result V3_API Initialize(void* self, v3_funknown** host)
     }
 }
 
-// The framework reports success whatever it wrote; a save without the state
-// text must reach the host as a failure.
+// The framework reports success whatever it wrote; a save without the whole
+// state text, which its own copies lose under memory pressure, must reach the
+// host as a failure. The frame is checked in memory before the host gets it.
 v3_result V3_API GetState(void* self, v3_bstream** stream)
 {
-    TakeStateSaveFailure();
-    const v3_result result = NoThrow(v3_result{V3_INTERNAL_ERR}, [&] { return getState.Framework()(self, stream); });
-    return TakeStateSaveFailure() ? V3_INTERNAL_ERR : result;
+    return NoThrow(v3_result{V3_INTERNAL_ERR}, [&] {
+        MemoryWriteStream memory;
+        ForgetStateSave();
+        const v3_result result = getState.Framework()(self, memory.Stream());
+        if (result != V3_OK)
+            return result;
+        if (!FrameHoldsWholeState(memory.Data()) || !WriteWholeStream(stream, memory.Data()))
+            return v3_result{V3_INTERNAL_ERR};
+        return v3_result{V3_OK};
+    });
 }
 
 v3_result V3_API QueryComponent(void* self, const v3_tuid iid, void** object)

@@ -137,16 +137,7 @@ struct StreamTable : v3_funknown {
 // set_state; every read and write moves as much as asked.
 class MemoryStream {
 public:
-    explicit MemoryStream(std::string& data) : data(data)
-    {
-        table.query_interface = QueryInterface;
-        table.ref = Ref;
-        table.unref = Ref;
-        table.stream.read = Read;
-        table.stream.write = Write;
-        table.stream.seek = Seek;
-        table.stream.tell = Tell;
-    }
+    explicit MemoryStream(std::string& data) : data(data) {}
     v3_bstream** Stream() { return reinterpret_cast<v3_bstream**>(&object); }
 
 private:
@@ -187,7 +178,7 @@ private:
 
     // First, so that the object's address is the plug-in's pointer to it.
     StreamTable* object = &table;
-    StreamTable table{};
+    StreamTable table{{QueryInterface, Ref, Ref}, {Read, Write, Seek, Tell}};
     std::string& data;
     std::size_t position = 0;
 };
