@@ -21,9 +21,12 @@ bool Caught(Call&& call) noexcept
 // The editor with its entry callbacks guarded, all in this one place.
 class GuardedEditor final : public KorvaneEditor {
 protected:
+    // Without memory for its drawing context the framework leaves the
+    // window black; nothing can be drawn into it.
     void onNanoDisplay() override
     {
-        Caught([this] { return KorvaneEditor::onNanoDisplay(), true; });
+        if (getContext() != nullptr)
+            Caught([this] { return KorvaneEditor::onNanoDisplay(), true; });
     }
     bool onKeyboard(const KeyboardEvent& event) override
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "memory_reserve.h"
+
 #include <type_traits>
 
 namespace korvane {
@@ -11,6 +13,7 @@ namespace korvane {
 template <typename Result, typename Call>
 Result NoThrow(Result failure, Call&& call) noexcept
 {
+    RenewMemoryReserve();
     try {
         return call();
     } catch (...) {
@@ -22,6 +25,7 @@ Result NoThrow(Result failure, Call&& call) noexcept
 template <typename Call>
 void NoThrow(Call&& call) noexcept
 {
+    RenewMemoryReserve();
     try {
         call();
     } catch (...) {

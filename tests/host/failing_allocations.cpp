@@ -6,6 +6,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
 
 extern "C" void* __libc_malloc(std::size_t size);
 
@@ -13,49 +18,57 @@ namespace korvane::testhost {
 namespace {
 
 std::atomic<bool> armed{false};
-std::atomic<std::size_t> remaining{0};
+std::atomic<long> remaining{0};
+std::atomic<std::size_t> failing{0};
 std::atomic<bool> failed{false};
-std::uintptr_t moduleBegin = 0;
-std::uintptr_t moduleEnd = 0;
+// The module's operator new.
+std::uintptr_t newBegin = 0;
+std::uintptr_t newEnd = 0;
 
-struct Search {
-    std::uintptr_t base;
-    std::uintptr_t begin;
-    std::uintptr_t end;
-};
-
-// The range of the loaded module whose load address is `base`.
-int FindModule(dl_phdr_info* info, std::size_t, void* data) {
-    auto* search = static_cast<Search*>(data);
-    if (info->dlpi_addr != search->base)
-        return 0;
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
-        const ElfW(Phdr)& header = info->dlpi_phdr[i];
-        if (header.p_type != PT_LOAD)
+// The range of the function `name` in the symbol table of the ELF file at
+// `path`, relative to its load address; empty when it has none.
+std::pair<std::uintptr_t, std::uintptr_t> FunctionInFile(const char* path, std::string_view name) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.size() < sizeof(ElfW(Ehdr)))
+        return {0, 0};
+    const auto* header = reinterpret_cast<const ElfW(Ehdr)*>(bytes.data());
+    if (header->e_shoff + std::size_t{header->e_shnum} * sizeof(ElfW(Shdr)) > bytes.size())
+        return {0, 0};
+    const auto* sections = reinterpret_cast<const ElfW(Shdr)*>(bytes.data() + header->e_shoff);
+    for (int i = 0; i < header->e_shnum; ++i) {
+        if (sections[i].sh_type != SHT_SYMTAB || sections[i].sh_link >= header->e_shnum)
             continue;
-        const std::uintptr_t begin = info->dlpi_addr + header.p_vaddr;
-        if (search->begin == 0 || begin < search->begin)
-            search->begin = begin;
-        if (begin + header.p_memsz > search->end)
-            search->end = begin + header.p_memsz;
+        const ElfW(Shdr)& names = sections[sections[i].sh_link];
+        const auto* symbols = reinterpret_cast<const ElfW(Sym)*>(bytes.data() + sections[i].sh_offset);
+        for (std::size_t j = 0; j < sections[i].sh_size / sizeof(ElfW(Sym)); ++j) {
+            const std::size_t at = names.sh_offset + symbols[j].st_name;
+            if (ELF64_ST_TYPE(symbols[j].st_info) == STT_FUNC && at < bytes.size() &&
+                std::string_view(bytes.data() + at) == name)
+                return {symbols[j].st_value, symbols[j].st_value + symbols[j].st_size};
+        }
     }
-    return 1;
+    return {0, 0};
 }
 
 }  // namespace
 
-FailingAllocation::FailingAllocation(const void* symbolInModule, std::size_t nth) {
+FailingAllocation::FailingAllocation(const void* symbolInModule, std::size_t nth, std::size_t count) {
     Dl_info info{};
-    Search search{0, 0, 0};
-    if (dladdr(symbolInModule, &info) != 0) {
-        search.base = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
-        dl_iterate_phdr(FindModule, &search);
+    // Read once: the module stays loaded while the program runs.
+    static std::string path;
+    static std::pair<std::uintptr_t, std::uintptr_t> range{0, 0};
+    if (dladdr(symbolInModule, &info) != 0 && path != info.dli_fname) {
+        path = info.dli_fname;
+        range = FunctionInFile(info.dli_fname, "_Znwm");
     }
-    moduleBegin = search.begin;
-    moduleEnd = search.end;
+    const auto base = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+    newBegin = base + range.first;
+    newEnd = base + range.second;
     failed = false;
-    remaining = nth;
-    armed = nth > 0 && moduleEnd > moduleBegin;
+    remaining = static_cast<long>(nth);
+    failing = count;
+    armed = nth > 0 && count > 0 && range.second > range.first;
 }
 
 FailingAllocation::~FailingAllocation() { armed = false; }
@@ -68,8 +81,9 @@ extern "C" void* malloc(std::size_t size) {
     using namespace korvane::testhost;
     if (armed.load(std::memory_order_relaxed)) {
         const auto caller = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
-        if (caller >= moduleBegin && caller < moduleEnd && remaining.fetch_sub(1) == 1) {
-            armed = false;
+        // The nth and, while `failing` lasts, the ones after it.
+        if (caller >= newBegin && caller < newEnd && remaining.fetch_sub(1) <= 1) {
+            armed = failing.fetch_sub(1) > 1;
             failed = true;
             errno = ENOMEM;
             return nullptr;

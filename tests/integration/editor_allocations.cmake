@@ -1,0 +1,18 @@
+# Each allocation of the CLAP editor's fails in turn while it is built, shown
+# and drawn, in a host of the project's on an X server of its own.
+find_program(KORVANE_XVFB Xvfb)
+if(TARGET korvane-clap AND KORVANE_XVFB)
+  find_package(X11 REQUIRED)
+  add_executable(korvane_editor_allocation_failures
+    ${PROJECT_SOURCE_DIR}/tests/host/clap_test_host.cpp
+    ${PROJECT_SOURCE_DIR}/tests/host/failing_allocations.cpp
+    ${PROJECT_SOURCE_DIR}/tests/host/editor_allocation_failures.cpp)
+  target_include_directories(korvane_editor_allocation_failures SYSTEM PRIVATE ${DPF_ROOT_DIR}/distrho/src)
+  target_link_libraries(korvane_editor_allocation_failures PRIVATE X11::X11 ${CMAKE_DL_LIBS})
+  add_dependencies(korvane_editor_allocation_failures korvane-clap)
+  add_test(NAME editor_clap_allocation_failures
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/editor/allocation_failures.sh
+            $<TARGET_FILE:korvane_editor_allocation_failures> $<TARGET_FILE:korvane-clap>
+            ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/test-work/editor-clap-allocation-failures)
+  set_tests_properties(editor_clap_allocation_failures PROPERTIES LABELS "editor;integration" TIMEOUT 300)
+endif()
