@@ -1,9 +1,10 @@
-// Fails each allocation of the CLAP editor's in turn, while the editor is
-// built and shown and while its idle pass draws, on a real X server:
+// Fails each allocation of the editor's in turn, while the CLAP editor is
+// built and shown and while its idle pass draws, and while the VST3 editor
+// view is made and attached, on a real X server:
 //
-//   korvane_editor_allocation_failures PLUGIN.clap
+//   korvane_editor_allocation_failures PLUGIN.clap PLUGIN.so
 //
-// Every gui call answers failure or does its work, and none lets an
+// Every editor call answers failure or does its work, and none lets an
 // exception into the host, which would end this program; a failed editor is
 // destroyed, and one that opened keeps working. While the editor is built a
 // failure passes (the plug-in's reserve carries it through the framework's
@@ -12,6 +13,8 @@
 
 #include "clap_test_host.h"
 #include "failing_allocations.h"
+#include "vst3_frame.h"
+#include "vst3_test_host.h"
 
 #include <X11/Xlib.h>
 
@@ -104,9 +107,9 @@ private:
 // Fails allocation `nth` of the editor's, `count` times, while `step` runs;
 // answers whether it failed, so a sweep knows when every one was tried.
 template <typename Step>
-bool WithFailure(const ClapModule& module, std::size_t nth, std::size_t count, Step step)
+bool WithFailure(const void* inModule, std::size_t nth, std::size_t count, Step step)
 {
-    const FailingAllocation failing(module.Factory(), nth, count);
+    const FailingAllocation failing(inModule, nth, count);
     step();
     return failing.Failed();
 }
@@ -120,7 +123,7 @@ void BuildingTheEditor(Display* display, const ClapModule& module)
         if (!host.Ready())
             return Fail("the plug-in did not start");
         bool open = false;
-        failed = WithFailure(module, nth, 1, [&] { open = host.Open(); });
+        failed = WithFailure(module.Factory(), nth, 1, [&] { open = host.Open(); });
         if (open) {
             ++opened;
             host.Idle(3);
@@ -140,7 +143,7 @@ void DrawingAndIdle(Display* display, const ClapModule& module)
         return Fail("the editor did not open");
     std::size_t nth = 1;
     for (bool failed = true; failed && nth < 2000; ++nth) {
-        failed = WithFailure(module, nth, 2, [&] {
+        failed = WithFailure(module.Factory(), nth, 2, [&] {
             host.Resize(nth % 2 ? 1000 : 900, 600);
             host.Idle(2);
         });
@@ -151,12 +154,51 @@ void DrawingAndIdle(Display* display, const ClapModule& module)
     std::printf("idle and drawing: %zu allocations failed in turn\n", nth - 2);
 }
 
+void AttachingTheVst3Editor(Display* display, const Vst3Module& module)
+{
+    const void* inModule = reinterpret_cast<const void*>(v3_cpp_obj(module.Factory())->get_class_info);
+    std::size_t nth = 1;
+    int attached = 0;
+    for (bool failed = true; failed; ++nth) {
+        HostApplication host;
+        Component component(module);
+        if (component.Get() == nullptr || component.Initialize(host) != V3_OK)
+            return Fail("the component did not start");
+        v3_edit_controller** controller = component.Controller();
+        const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1200, 700, 0, 0,
+                                                  BlackPixel(display, DefaultScreen(display)));
+        XMapWindow(display, parent);
+        XSync(display, False);
+        Frame frame;
+        v3_plugin_view** view = nullptr;
+        bool open = false;
+        failed = WithFailure(inModule, nth, 1, [&] {
+            view = controller != nullptr ? v3_cpp_obj(controller)->create_view(controller, "editor") : nullptr;
+            open = view != nullptr && v3_cpp_obj(view)->set_frame(view, frame.Get()) == V3_OK &&
+                   v3_cpp_obj(view)->attached(view, reinterpret_cast<void*>(parent), V3_VIEW_PLATFORM_TYPE_X11) ==
+                       V3_OK;
+        });
+        if (open) {
+            ++attached;
+            v3_cpp_obj(view)->removed(view);
+        }
+        if (view != nullptr)
+            v3_cpp_obj_unref(view);
+        component.Terminate();
+        XDestroyWindow(display, parent);
+        XSync(display, False);
+    }
+    if (attached == 0)
+        Fail("the VST3 editor never attached");
+    std::printf("attaching the VST3 editor: %zu allocations failed in turn\n", nth - 2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s PLUGIN.clap\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s PLUGIN.clap PLUGIN.so\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -172,6 +214,13 @@ int main(int argc, char** argv)
             BuildingTheEditor(display, module);
             DrawingAndIdle(display, module);
         }
+    }
+    {
+        const Vst3Module module(argv[2]);
+        if (module.Factory() == nullptr)
+            Fail("the VST3 module did not load");
+        else
+            AttachingTheVst3Editor(display, module);
     }
     XCloseDisplay(display);
     std::printf("%d failed checks\n", failures);
