@@ -4,6 +4,7 @@
 #include "core/pass_through.h"
 #include "core/state_text.h"
 #include "state_save_record.h"
+#include "unowned_plugin.h"
 
 #include <chrono>
 #include <cstring>
@@ -23,6 +24,7 @@ KorvanePlugin::KorvanePlugin()
 }
 
 KorvanePlugin::~KorvanePlugin() {
+    korvane::NotePluginDeleted(this);
     {
         std::lock_guard<std::mutex> lock(workerMutex);
         stopRequested = true;

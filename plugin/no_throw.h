@@ -32,4 +32,16 @@ void NoThrow(Call&& call) noexcept
     }
 }
 
+// Runs `call`; on an exception runs `cleanup` and lets the exception on.
+template <typename Call, typename Cleanup>
+auto OnException(Call&& call, Cleanup&& cleanup)
+{
+    try {
+        return call();
+    } catch (...) {
+        cleanup();
+        throw;
+    }
+}
+
 }  // namespace korvane

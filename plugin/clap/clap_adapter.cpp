@@ -14,14 +14,15 @@
 // extensions and the editor's resize hints and size adjustment are replaced.
 
 #include "DistrhoPluginInfo.h"
+#include "description_instance.h"
 #include "event_filter.h"
 #include "framework_state.h"
-#include "gui_sizes.h"
 #include "guarded_gui.h"
+#include "gui_sizes.h"
 #include "no_throw.h"
-#include "description_instance.h"
 #include "state_save_record.h"
 #include "state_streams.h"
+#include "unowned_plugin.h"
 
 #include "clap/entry.h"
 #include "clap/ext/audio-ports.h"
@@ -205,12 +206,12 @@ const clap_plugin_descriptor_t* CLAP_ABI GetPluginDescriptor(const clap_plugin_f
 // made; the host is told so with null, never with an exception through its C
 // call.
 const clap_plugin_t* CreateFrameworkPlugin(const clap_host_t* host, const char* id) {
-    try {
-        const clap_plugin_factory_t* factory = FrameworkFactory();
-        return factory->create_plugin(factory, host, id);
-    } catch (...) {
-        return nullptr;
-    }
+    return NoThrow(static_cast<const clap_plugin_t*>(nullptr), [&] {
+        return MakeInstance([&] {
+            const clap_plugin_factory_t* factory = FrameworkFactory();
+            return factory->create_plugin(factory, host, id);
+        });
+    });
 }
 
 const clap_plugin_t* CLAP_ABI CreatePlugin(const clap_plugin_factory_t*, const clap_host_t* host, const char* id) {
@@ -241,16 +242,8 @@ const clap_plugin_factory_t kFactory = {GetPluginCount, GetPluginDescriptor, Cre
 
 // Entry
 
-// The framework makes its description-only instance here.
 bool CLAP_ABI Init(const char* path) {
-    return NoThrow(false, [path] {
-        try {
-            return korvane_dpf_clap_entry.init(path);
-        } catch (...) {
-            ForgetDescriptionInstance();
-            throw;
-        }
-    });
+    return RunModuleEntry([path] { return korvane_dpf_clap_entry.init(path); });
 }
 
 void CLAP_ABI Deinit() { korvane_dpf_clap_entry.deinit(); }

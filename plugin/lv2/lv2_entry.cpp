@@ -14,6 +14,7 @@
 #include "lv2/ui.h"
 
 #include "no_throw.h"
+#include "unowned_plugin.h"
 
 extern "C" const LV2_Descriptor* korvane_dpf_lv2_descriptor(uint32_t index);
 extern "C" const LV2UI_Descriptor* korvane_dpf_lv2ui_descriptor(uint32_t index);
@@ -44,8 +45,10 @@ const LV2_Descriptor* Framework() {
 
 LV2_Handle Instantiate(const LV2_Descriptor*, double sampleRate, const char* bundlePath,
                        const LV2_Feature* const* features) {
-    return korvane::NoThrow(LV2_Handle{nullptr},
-                            [&] { return Framework()->instantiate(Framework(), sampleRate, bundlePath, features); });
+    return korvane::NoThrow(LV2_Handle{nullptr}, [&] {
+        return korvane::MakeInstance(
+            [&] { return Framework()->instantiate(Framework(), sampleRate, bundlePath, features); });
+    });
 }
 
 LV2_Descriptor Adapted() {

@@ -1,11 +1,14 @@
-// The exported GetPluginFactory. The framework's is compiled under another
-// name (korvane_dpf_GetPluginFactory); the host gets the framework's factory,
-// whose instance creation lets no exception through the C call and hands out
-// the framework's component with a few functions of ours: initialize answers
-// an internal error when the plug-in cannot start (its worker thread or
-// random source) instead of letting the exception into the host, and the edit
-// controller that the component hands out makes views whose size check keeps
-// the editor's canvas ratio.
+// The exported ModuleEntry and GetPluginFactory. The framework's are compiled
+// under other names (korvane_dpf_ModuleEntry, korvane_dpf_GetPluginFactory);
+// the module entry answers false in place of an exception, and the host gets
+// the framework's factory, whose instance creation lets no exception through
+// the C call and hands out the framework's component with a few functions of
+// ours: initialize answers an internal error when the plug-in cannot start
+// (its worker thread or random source) instead of letting the exception into
+// the host, the state save answers an error when the saved frame lacks the
+// state text, and the edit controller that the component hands out makes
+// views whose entries let no exception out and whose size check keeps the
+// editor's canvas ratio.
 //
 // The framework's objects carry their function tables inline, so an entry of
 // ours replaces the framework's in that object alone, and every other function
@@ -22,6 +25,7 @@
 
 #include "description_instance.h"
 #include "state_save_record.h"
+#include "unowned_plugin.h"
 
 #include "travesty/component.h"
 #include "travesty/edit_controller.h"
@@ -127,7 +131,7 @@ v3_result V3_API Initialize(void* self, v3_funknown** host)
     InitializeContext context{&kInitializeContext, host};
     try {
         v3_funknown** seen = host != nullptr ? reinterpret_cast<v3_funknown**>(&context) : nullptr;
-        return initialize.Framework()(self, seen);
+        return MakeInstance([&] { return initialize.Framework()(self, seen); });
     } catch (...) {
         context.GiveBack();
         return V3_INTERNAL_ERR;
@@ -192,17 +196,9 @@ const void* FrameworkFactory()
 }  // namespace
 }  // namespace korvane
 
-// The framework makes its description-only instance here.
 DISTRHO_PLUGIN_EXPORT bool ModuleEntry(void* library)
 {
-    return korvane::NoThrow(false, [library] {
-        try {
-            return korvane_dpf_ModuleEntry(library);
-        } catch (...) {
-            korvane::ForgetDescriptionInstance();
-            throw;
-        }
-    });
+    return korvane::RunModuleEntry([library] { return korvane_dpf_ModuleEntry(library); });
 }
 
 DISTRHO_PLUGIN_EXPORT const void* GetPluginFactory(void)

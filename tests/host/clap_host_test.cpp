@@ -445,9 +445,11 @@ TEST_F(ClapHostTest, InstanceWhoseWorkerCannotStartIsRefused) {
 
 // One allocation of the plug-in's fails, each in turn, while an instance is
 // made, started, saved and loaded: every call answers failure or does its
-// work, and none lets an exception into the host, which would end it.
+// work, none lets an exception into the host, which would end it, and an
+// instance that failed leaves no worker thread running behind.
 TEST_F(ClapHostTest, EachFailedAllocationIsAFailureTheHostHears) {
     const std::string value = StateValue(*Running());
+    const int threads = ThreadCount();
     size_t nth = 1;
     for (bool failed = true; failed; ++nth) {
         SCOPED_TRACE(testing::Message() << "allocation " << nth);
@@ -463,6 +465,8 @@ TEST_F(ClapHostTest, EachFailedAllocationIsAFailureTheHostHears) {
         }
         if (saved)
             EXPECT_EQ(ParseFrameworkState(data)["korvane"].substr(0, 14), "KORVANE-STATE=");
+        instance.reset();
+        EXPECT_EQ(ThreadCount(), threads);
         ASSERT_LT(nth, 5000u);
     }
     EXPECT_GT(nth, 10u);
