@@ -25,16 +25,19 @@ dpf_add_plugin(korvane
   FILES_UI ${KORVANE_EDITOR_SOURCES})
 korvane_add_clap_plugin(korvane dgl-opengl)
 
-# The framework's lv2_descriptor is compiled under another name; plugin/lv2/
-# exports the one the host calls, whose instantiate lets no exception out.
-target_compile_definitions(korvane-lv2 PRIVATE lv2_descriptor=korvane_dpf_lv2_descriptor)
+# The framework's lv2_descriptor and lv2ui_descriptor are compiled under other
+# names; plugin/lv2/ exports the ones the host calls, whose instantiate lets no
+# exception out.
+target_compile_definitions(korvane-lv2 PRIVATE lv2_descriptor=korvane_dpf_lv2_descriptor
+                                               lv2ui_descriptor=korvane_dpf_lv2ui_descriptor)
 target_sources(korvane-lv2 PRIVATE ${PROJECT_SOURCE_DIR}/plugin/lv2/lv2_entry.cpp)
 target_include_directories(korvane-lv2 SYSTEM PRIVATE ${DPF_ROOT_DIR}/distrho/src)
 
-# Likewise GetPluginFactory: plugin/vst3/ exports the one the host calls,
-# whose component's initialize lets no exception out and whose editor views
-# keep the canvas ratio on host resizes.
-target_compile_definitions(korvane-vst3 PRIVATE GetPluginFactory=korvane_dpf_GetPluginFactory)
+# Likewise GetPluginFactory and ModuleEntry: plugin/vst3/ exports the ones the
+# host calls, which let no exception out, and whose editor views keep the
+# canvas ratio on host resizes.
+target_compile_definitions(korvane-vst3 PRIVATE GetPluginFactory=korvane_dpf_GetPluginFactory
+                                                ModuleEntry=korvane_dpf_ModuleEntry)
 file(GLOB KORVANE_VST3_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/plugin/vst3/*.cpp)
 target_sources(korvane-vst3 PRIVATE ${KORVANE_VST3_SOURCES})
 target_include_directories(korvane-vst3 SYSTEM PRIVATE ${DPF_ROOT_DIR}/distrho/src)

@@ -75,9 +75,14 @@ std::string WriteStateText(TimerCore& core)
     return text;
 }
 
+bool IsStateText(std::string_view text)
+{
+    return text.substr(0, Header.size()) == Header;
+}
+
 void ReadStateText(TimerCore& core, const std::string& text)
 {
-    if (text.compare(0, Header.size(), Header) != 0)
+    if (!IsStateText(text))
         return;
 
     std::string logText;

@@ -10,8 +10,9 @@ namespace korvane {
 std::string EscapeField(const std::string& text);
 std::string UnescapeField(std::string_view text);
 
-// Text values of the state: backslash, LF and CR become \\, \n and \r; TAB
-// is copied raw.
+// Text values of the state: backslash, LF and CR become \\, \n and \r, the
+// bytes 0xFE and 0xFF become \xfe and \xff; TAB is copied raw. The reader
+// keeps a raw 0xFE or 0xFF as it is.
 std::string EscapeStateValue(const std::string& text);
 std::string UnescapeStateValue(std::string_view text);
 

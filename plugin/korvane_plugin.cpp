@@ -3,6 +3,8 @@
 #include "core/instance_registry.h"
 #include "core/pass_through.h"
 #include "core/state_text.h"
+#include "state_save_record.h"
+#include "unowned_plugin.h"
 
 #include <chrono>
 #include <cstring>
@@ -10,11 +12,7 @@
 
 START_NAMESPACE_DISTRHO
 
-namespace {
-
-constexpr const char* kStateKey = "korvane";
-
-}  // namespace
+using korvane::kStateKey;
 
 KorvanePlugin::KorvanePlugin()
     : Plugin(0, 0, 1),
@@ -26,6 +24,7 @@ KorvanePlugin::KorvanePlugin()
 }
 
 KorvanePlugin::~KorvanePlugin() {
+    korvane::NotePluginDeleted(this);
     {
         std::lock_guard<std::mutex> lock(workerMutex);
         stopRequested = true;
@@ -73,8 +72,9 @@ String KorvanePlugin::getState(const char* key) const {
     if (std::strcmp(key, kStateKey) != 0)
         return String();
     // No exception may reach the host. Should the state text fail (no memory
-    // for a large log), the last one written goes out again: the project
-    // keeps an older state rather than none.
+    // for a large log), the last one written goes out again, which after a
+    // restore is the restored text: the project keeps what it had rather
+    // than losing its log.
     try {
         // The framework's interface is const, but writing the state text
         // takes the core's mutex.
@@ -82,16 +82,33 @@ String KorvanePlugin::getState(const char* key) const {
         lastStateText.swap(text);
     } catch (...) {
     }
-    return String(lastStateText.c_str());
+    // The framework's string empties itself when it cannot get the memory
+    // for its copy.
+    String value(lastStateText.c_str());
+    if (lastStateText.empty() || value.length() != lastStateText.size())
+        korvane::NoteStateSaveFailure();
+    else
+        korvane::NoteStateHandedOver(value.length());
+    return value;
 }
 
 void KorvanePlugin::setState(const char* key, const char* value) {
-    if (value == nullptr || std::strcmp(key, kStateKey) != 0)
+    if (value == nullptr || std::strcmp(key, kStateKey) != 0 || !korvane::IsStateText(value))
         return;
+    // No exception may reach the host; what was read stays applied.
     try {
-        korvane::ReadStateText(core, value);
+        lastStateText.assign(value);
     } catch (...) {
-        // No exception may reach the host; what was read stays applied.
+        // A text from before this restore belongs to another project.
+        lastStateText.clear();
+        lastStateText.shrink_to_fit();
+    }
+    try {
+        if (!lastStateText.empty())
+            korvane::ReadStateText(core, lastStateText);
+        else
+            korvane::ReadStateText(core, value);
+    } catch (...) {
     }
 }
 

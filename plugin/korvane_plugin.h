@@ -44,8 +44,8 @@ protected:
 private:
     void RunWorker();
 
-    // The state text last handed to the host; the host's main thread alone
-    // saves the state.
+    // The state text last handed to the host or restored from it; the host's
+    // main thread alone saves and restores the state.
     mutable std::string lastStateText;
     std::thread workerThread;
     std::mutex workerMutex;

@@ -1,7 +1,12 @@
 #include "korvane_plugin.h"
+#include "unowned_plugin.h"
 
 START_NAMESPACE_DISTRHO
 
-Plugin* createPlugin() { return new KorvanePlugin(); }
+Plugin* createPlugin() {
+    auto* plugin = new KorvanePlugin();
+    korvane::NotePluginMade(plugin);
+    return plugin;
+}
 
 END_NAMESPACE_DISTRHO

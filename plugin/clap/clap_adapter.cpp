@@ -14,10 +14,15 @@
 // extensions and the editor's resize hints and size adjustment are replaced.
 
 #include "DistrhoPluginInfo.h"
+#include "description_instance.h"
 #include "event_filter.h"
 #include "framework_state.h"
+#include "guarded_gui.h"
 #include "gui_sizes.h"
+#include "no_throw.h"
+#include "state_save_record.h"
 #include "state_streams.h"
+#include "unowned_plugin.h"
 
 #include "clap/entry.h"
 #include "clap/ext/audio-ports.h"
@@ -54,13 +59,17 @@ const clap_plugin_factory_t* FrameworkFactory() {
 
 // State
 
+// The framework reports success whatever it wrote; a save without the state
+// text, or one whose frame its own copies lost under memory pressure, must
+// reach the host as a failure.
 bool CLAP_ABI SaveState(const clap_plugin_t* plugin, const clap_ostream_t* stream) {
     try {
         MemoryOutputStream memory;
-        if (!Adapted(plugin)->frameworkState->save(plugin, memory.Stream()))
+        ForgetStateSave();
+        if (!Adapted(plugin)->frameworkState->save(plugin, memory.Stream()) || !FrameHoldsWholeState(memory.Data()))
             return false;
         return WriteWholeStream(stream, memory.Data());
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         return false;
     }
 }
@@ -72,7 +81,7 @@ bool CLAP_ABI LoadState(const clap_plugin_t* plugin, const clap_istream_t* strea
             return false;
         MemoryInputStream memory(data);
         return Adapted(plugin)->frameworkState->load(plugin, memory.Stream());
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         return false;
     }
 }
@@ -139,7 +148,9 @@ void CLAP_ABI Destroy(const clap_plugin_t* plugin) {
 // The framework complains in the host's log about a largest block of fewer
 // than two frames, though it processes blocks of any size.
 bool CLAP_ABI Activate(const clap_plugin_t* plugin, double sampleRate, uint32_t minFrames, uint32_t maxFrames) {
-    return Adapted(plugin)->framework->activate(plugin, sampleRate, minFrames, std::max<uint32_t>(maxFrames, 2));
+    return NoThrow(false, [&] {
+        return Adapted(plugin)->framework->activate(plugin, sampleRate, minFrames, std::max<uint32_t>(maxFrames, 2));
+    });
 }
 
 clap_process_status CLAP_ABI Process(const clap_plugin_t* plugin, const clap_process_t* process) {
@@ -160,7 +171,11 @@ const void* CLAP_ABI GetExtension(const clap_plugin_t* plugin, const char* id) {
         return self->frameworkPorts != nullptr ? &kPorts : nullptr;
     if (std::strcmp(id, CLAP_EXT_GUI) == 0) {
         const clap_plugin_gui_t* gui = FrameworkGui(plugin);
-        return gui != nullptr ? CanvasRatioGui(gui) : nullptr;
+        return gui != nullptr ? GuardedGui(CanvasRatioGui(gui)) : nullptr;
+    }
+    if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) {
+        const void* timers = self->framework->get_extension(plugin, id);
+        return timers != nullptr ? GuardedTimers(static_cast<const clap_plugin_timer_support_t*>(timers)) : nullptr;
     }
     return self->framework->get_extension(plugin, id);
 }
@@ -191,12 +206,12 @@ const clap_plugin_descriptor_t* CLAP_ABI GetPluginDescriptor(const clap_plugin_f
 // made; the host is told so with null, never with an exception through its C
 // call.
 const clap_plugin_t* CreateFrameworkPlugin(const clap_host_t* host, const char* id) {
-    try {
-        const clap_plugin_factory_t* factory = FrameworkFactory();
-        return factory->create_plugin(factory, host, id);
-    } catch (...) {
-        return nullptr;
-    }
+    return NoThrow(static_cast<const clap_plugin_t*>(nullptr), [&] {
+        return MakeInstance([&] {
+            const clap_plugin_factory_t* factory = FrameworkFactory();
+            return factory->create_plugin(factory, host, id);
+        });
+    });
 }
 
 const clap_plugin_t* CLAP_ABI CreatePlugin(const clap_plugin_factory_t*, const clap_host_t* host, const char* id) {
@@ -227,7 +242,9 @@ const clap_plugin_factory_t kFactory = {GetPluginCount, GetPluginDescriptor, Cre
 
 // Entry
 
-bool CLAP_ABI Init(const char* path) { return korvane_dpf_clap_entry.init(path); }
+bool CLAP_ABI Init(const char* path) {
+    return RunModuleEntry([path] { return korvane_dpf_clap_entry.init(path); });
+}
 
 void CLAP_ABI Deinit() { korvane_dpf_clap_entry.deinit(); }
 

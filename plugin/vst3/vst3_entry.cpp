@@ -1,20 +1,31 @@
-// The exported GetPluginFactory. The framework's is compiled under another
-// name (korvane_dpf_GetPluginFactory); the host gets the framework's factory,
-// whose instance creation lets no exception through the C call and hands out
-// the framework's component with a few functions of ours: initialize answers
-// an internal error when the plug-in cannot start (its worker thread or
-// random source) instead of letting the exception into the host, and the edit
-// controller that the component hands out makes views whose size check keeps
-// the editor's canvas ratio.
+// The exported ModuleEntry and GetPluginFactory. The framework's are compiled
+// under other names (korvane_dpf_ModuleEntry, korvane_dpf_GetPluginFactory);
+// the module entry answers false in place of an exception, and the host gets
+// the framework's factory, whose instance creation lets no exception through
+// the C call and hands out the framework's component with a few functions of
+// ours: initialize answers an internal error when the plug-in cannot start
+// (its worker thread or random source) instead of letting the exception into
+// the host, the state save answers an error when the saved frame lacks the
+// state text, and the edit controller that the component hands out makes
+// views whose entries let no exception out and whose size check keeps the
+// editor's canvas ratio.
 //
 // The framework's objects carry their function tables inline, so an entry of
 // ours replaces the framework's in that object alone, and every other function
 // works on the object unchanged.
 
 #undef GetPluginFactory
+#undef ModuleEntry
 
 #include "canvas_ratio_view.h"
+#include "guarded_entries.h"
+#include "guarded_view.h"
+#include "memory_stream.h"
 #include "replaced_function.h"
+
+#include "description_instance.h"
+#include "state_save_record.h"
+#include "unowned_plugin.h"
 
 #include "travesty/component.h"
 #include "travesty/edit_controller.h"
@@ -27,6 +38,7 @@
 #include <cstddef>
 
 extern "C" const void* korvane_dpf_GetPluginFactory();
+extern "C" bool korvane_dpf_ModuleEntry(void* library);
 
 namespace korvane {
 namespace {
@@ -35,11 +47,13 @@ using CreateInstanceFunction = decltype(v3_plugin_factory::create_instance);
 using InitializeFunction = decltype(v3_plugin_base::initialize);
 using QueryInterfaceFunction = decltype(v3_funknown::query_interface);
 using CreateViewFunction = decltype(v3_edit_controller::create_view);
+using GetStateFunction = decltype(v3_component::get_state);
 
 ReplacedFunction<CreateInstanceFunction> createInstance;
 ReplacedFunction<InitializeFunction> initialize;
 ReplacedFunction<QueryInterfaceFunction> queryComponent;
 ReplacedFunction<CreateViewFunction> createView;
+ReplacedFunction<GetStateFunction> getState;
 
 template <typename Object>
 Object* Inline(void* object)
@@ -57,8 +71,10 @@ v3_plugin_view** V3_API CreateView(void* self, const char* name)
     } catch (...) {
         return nullptr;
     }
-    if (view != nullptr)
+    if (view != nullptr) {
         FitHostSizesToCanvas(view);
+        GuardViewEntries(view);
+    }
     return view;
 }
 
@@ -115,11 +131,28 @@ v3_result V3_API Initialize(void* self, v3_funknown** host)
     InitializeContext context{&kInitializeContext, host};
     try {
         v3_funknown** seen = host != nullptr ? reinterpret_cast<v3_funknown**>(&context) : nullptr;
-        return initialize.Framework()(self, seen);
+        return MakeInstance([&] { return initialize.Framework()(self, seen); });
     } catch (...) {
         context.GiveBack();
         return V3_INTERNAL_ERR;
     }
+}
+
+// The framework reports success whatever it wrote; a save without the whole
+// state text, which its own copies lose under memory pressure, must reach the
+// host as a failure. The frame is checked in memory before the host gets it.
+v3_result V3_API GetState(void* self, v3_bstream** stream)
+{
+    return NoThrow(v3_result{V3_INTERNAL_ERR}, [&] {
+        MemoryWriteStream memory;
+        ForgetStateSave();
+        const v3_result result = getState.Framework()(self, memory.Stream());
+        if (result != V3_OK)
+            return result;
+        if (!FrameHoldsWholeState(memory.Data()) || !WriteWholeStream(stream, memory.Data()))
+            return v3_result{V3_INTERNAL_ERR};
+        return v3_result{V3_OK};
+    });
 }
 
 v3_result V3_API QueryComponent(void* self, const v3_tuid iid, void** object)
@@ -146,6 +179,8 @@ v3_result V3_API CreateInstance(void* self, const v3_tuid classId, const v3_tuid
     auto* component = Inline<v3_component_cpp>(*instance);
     initialize.Replace(component->base.initialize, Initialize);
     queryComponent.Replace(component->query_interface, QueryComponent);
+    getState.Replace(component->comp.get_state, GetState);
+    GuardedEntry<&v3_component::set_state, V3_INTERNAL_ERR>::Put(component->comp);
     return V3_OK;
 }
 
@@ -160,6 +195,11 @@ const void* FrameworkFactory()
 
 }  // namespace
 }  // namespace korvane
+
+DISTRHO_PLUGIN_EXPORT bool ModuleEntry(void* library)
+{
+    return korvane::RunModuleEntry([library] { return korvane_dpf_ModuleEntry(library); });
+}
 
 DISTRHO_PLUGIN_EXPORT const void* GetPluginFactory(void)
 {

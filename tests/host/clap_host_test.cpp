@@ -2,6 +2,9 @@
 
 #include "address_space.h"
 #include "clap_test_host.h"
+#include "failing_allocations.h"
+#include "large_project.h"
+#include "state_byte_cases.h"
 
 #include "clap/ext/params.h"
 
@@ -337,6 +340,25 @@ TEST_F(ClapHostTest, TeamNoteWithANulLosesNothingOnReload) {
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(ClapHostTest, Bytes0xFEAnd0xFFInAnyTextLoseNothingOnReload) {
+    auto source = Running();
+    const std::string initial = StateValue(*source);
+    for (const StateByteCase& c : StateByteCases()) {
+        SCOPED_TRACE(c.key);
+        const std::string value = WithByteCase(initial, c);
+        ASSERT_TRUE(source->LoadState(MakeFrameworkState("korvane", value)));
+        std::string saved;
+        ASSERT_TRUE(source->SaveState(saved));
+        const std::string written = ParseFrameworkState(saved)["korvane"];
+        EXPECT_NE(written.find("\n" + std::string(c.key) + "=" + c.value + "\n"), std::string::npos) << written;
+        EXPECT_EQ(written.substr(written.find("\nalbum=")), kAlbumLine);
+
+        auto target = Running();
+        ASSERT_TRUE(target->LoadState(saved));
+        EXPECT_EQ(StateValue(*target), written);
+    }
+}
+
 TEST_F(ClapHostTest, EmptyOrForeignStateChangesNothing) {
     auto instance = Running();
     const std::string before = StateValue(*instance);
@@ -419,6 +441,64 @@ TEST_F(ClapHostTest, InstanceWhoseWorkerCannotStartIsRefused) {
     auto next = Running();
     EXPECT_FALSE(StateValue(*next).empty());
     EXPECT_FALSE(StateValue(*running).empty());
+}
+
+// One allocation of the plug-in's fails, each in turn, while an instance is
+// made, started, saved and loaded: every call answers failure or does its
+// work, none lets an exception into the host, which would end it, and an
+// instance that failed leaves no worker thread running behind.
+TEST_F(ClapHostTest, EachFailedAllocationIsAFailureTheHostHears) {
+    const std::string value = StateValue(*Running());
+    const int threads = ThreadCount();
+    size_t nth = 1;
+    for (bool failed = true; failed; ++nth) {
+        SCOPED_TRACE(testing::Message() << "allocation " << nth);
+        std::unique_ptr<PluginInstance> instance;
+        bool saved = false;
+        std::string data;
+        {
+            const FailingAllocation failing(module->Factory(), nth);
+            instance = std::make_unique<PluginInstance>(*module, kId);
+            if (instance->Plugin() != nullptr && instance->Init() && instance->Activate())
+                saved = instance->SaveState(data);
+            failed = failing.Failed();
+        }
+        if (saved)
+            EXPECT_EQ(ParseFrameworkState(data)["korvane"].substr(0, 14), "KORVANE-STATE=");
+        instance.reset();
+        EXPECT_EQ(ThreadCount(), threads);
+        ASSERT_LT(nth, 5000u);
+    }
+    EXPECT_GT(nth, 10u);
+    // Nothing of the failures stays behind for the next instance.
+    EXPECT_EQ(StateValue(*Running()), value);
+}
+
+// A project loaded from the host and saved while memory runs short: each
+// save either holds every entry or tells the host that it failed.
+TEST_F(ClapHostTest, LoadedProjectSavedUnderMemoryPressureKeepsEveryEntryOrFails) {
+    auto instance = Running();
+    ASSERT_TRUE(instance->LoadState(MakeFrameworkState("korvane", WithLargeLog(StateValue(*instance)))));
+    // Saves that went through although an allocation failed: the restored
+    // text stood in for the one that could not be built.
+    int recovered = 0;
+    size_t nth = 1;
+    for (bool failed = true; failed; ++nth) {
+        SCOPED_TRACE(testing::Message() << "allocation " << nth);
+        std::string data;
+        bool saved = false;
+        {
+            const FailingAllocation failing(module->Factory(), nth);
+            saved = instance->SaveState(data);
+            failed = failing.Failed();
+        }
+        recovered += saved && failed;
+        if (saved)
+            EXPECT_EQ(LargeLogEntries(ParseFrameworkState(data)["korvane"]), kLargeProjectEntries);
+        ASSERT_LT(nth, 5000u);
+    }
+    EXPECT_GT(recovered, 0);
+    EXPECT_EQ(LargeLogEntries(StateValue(*instance)), kLargeProjectEntries);
 }
 
 TEST_F(ClapHostTest, EachLiveInstanceHasOneWorkerThread) {

@@ -4,6 +4,8 @@
 // clap_entry, creates instances, feeds them audio and events, and moves their
 // state through host streams of any chunk size.
 
+#include "framework_state_frame.h"
+
 #include "clap/entry.h"
 #include "clap/ext/audio-ports.h"
 #include "clap/ext/gui.h"
@@ -115,10 +117,5 @@ private:
     const clap_plugin_t* plugin = nullptr;
     bool active = false;
 };
-
-// The framework's state container: key/value pairs between begin and end
-// markers, each string NUL-terminated, closed by 0xFE.
-std::map<std::string, std::string> ParseFrameworkState(const std::string& data);
-std::string MakeFrameworkState(const std::string& key, const std::string& value);
 
 }  // namespace korvane::testhost

@@ -1,6 +1,10 @@
 // Drives the built korvane.vst3 through its GetPluginFactory like a host does.
 
 #include "address_space.h"
+#include "failing_allocations.h"
+#include "framework_state_frame.h"
+#include "large_project.h"
+#include "state_byte_cases.h"
 #include "vst3_test_host.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +19,19 @@ protected:
     {
         delete module;
         module = nullptr;
+    }
+
+    static std::string StateValue(Component& component)
+    {
+        std::string data;
+        EXPECT_EQ(component.SaveState(data), V3_OK);
+        return ParseFrameworkState(data)["korvane"];
+    }
+
+    // Code of the loaded module, for FailingAllocation.
+    static const void* InModule()
+    {
+        return reinterpret_cast<const void*>(v3_cpp_obj(module->Factory())->get_class_info);
     }
 
     static Vst3Module* module;
@@ -68,6 +85,92 @@ TEST_F(Vst3HostTest, InstanceWhoseWorkerCannotStartIsRefused)
     EXPECT_EQ(next.Initialize(host), V3_OK);
     EXPECT_EQ(next.Terminate(), V3_OK);
     EXPECT_EQ(running.Terminate(), V3_OK);
+}
+
+TEST_F(Vst3HostTest, Bytes0xFEAnd0xFFInAnyTextLoseNothingOnReload)
+{
+    ASSERT_NE(module->Factory(), nullptr);
+    Component source(*module);
+    ASSERT_EQ(source.Initialize(host), V3_OK);
+    const std::string initial = StateValue(source);
+    ASSERT_EQ(initial.rfind("KORVANE-STATE=", 0), 0u) << initial;
+    for (const StateByteCase& c : StateByteCases()) {
+        SCOPED_TRACE(c.key);
+        ASSERT_EQ(source.LoadState(MakeFrameworkState("korvane", WithByteCase(initial, c))), V3_OK);
+        std::string saved;
+        ASSERT_EQ(source.SaveState(saved), V3_OK);
+        const std::string written = ParseFrameworkState(saved)["korvane"];
+        EXPECT_NE(written.find("\n" + std::string(c.key) + "=" + c.value + "\n"), std::string::npos) << written;
+        EXPECT_EQ(written.substr(written.find("\nalbum=")), kAlbumLine);
+
+        Component target(*module);
+        ASSERT_EQ(target.Initialize(host), V3_OK);
+        ASSERT_EQ(target.LoadState(saved), V3_OK);
+        EXPECT_EQ(StateValue(target), written);
+        EXPECT_EQ(target.Terminate(), V3_OK);
+    }
+    EXPECT_EQ(source.Terminate(), V3_OK);
+}
+
+// One allocation of the plug-in's fails, each in turn, while a component is
+// made, initialized and saved: every call answers an error or does its work,
+// and none lets an exception into the host, which would end it.
+TEST_F(Vst3HostTest, EachFailedAllocationIsAFailureTheHostHears)
+{
+    ASSERT_NE(module->Factory(), nullptr);
+    size_t nth = 1;
+    for (bool failed = true; failed; ++nth) {
+        SCOPED_TRACE(testing::Message() << "allocation " << nth);
+        std::string data;
+        v3_result saved = V3_INTERNAL_ERR;
+        bool initialized = false;
+        {
+            const FailingAllocation failing(InModule(), nth);
+            Component component(*module);
+            initialized = component.Get() != nullptr && component.Initialize(host) == V3_OK;
+            if (initialized) {
+                saved = component.SaveState(data);
+                component.Terminate();
+            }
+            failed = failing.Failed();
+        }
+        if (saved == V3_OK)
+            EXPECT_EQ(ParseFrameworkState(data)["korvane"].substr(0, 14), "KORVANE-STATE=");
+        EXPECT_EQ(host.References(), 0);
+        ASSERT_LT(nth, 5000u);
+    }
+    EXPECT_GT(nth, 10u);
+}
+
+// A project loaded from the host and saved while memory runs short: each
+// save either holds every entry or tells the host that it failed.
+TEST_F(Vst3HostTest, LoadedProjectSavedUnderMemoryPressureKeepsEveryEntryOrFails)
+{
+    ASSERT_NE(module->Factory(), nullptr);
+    Component component(*module);
+    ASSERT_EQ(component.Initialize(host), V3_OK);
+    ASSERT_EQ(component.LoadState(MakeFrameworkState("korvane", WithLargeLog(StateValue(component)))), V3_OK);
+    // Saves that went through although an allocation failed: the restored
+    // text stood in for the one that could not be built.
+    int recovered = 0;
+    size_t nth = 1;
+    for (bool failed = true; failed; ++nth) {
+        SCOPED_TRACE(testing::Message() << "allocation " << nth);
+        std::string data;
+        v3_result saved = V3_OK;
+        {
+            const FailingAllocation failing(InModule(), nth);
+            saved = component.SaveState(data);
+            failed = failing.Failed();
+        }
+        recovered += saved == V3_OK && failed;
+        if (saved == V3_OK)
+            EXPECT_EQ(LargeLogEntries(ParseFrameworkState(data)["korvane"]), kLargeProjectEntries);
+        ASSERT_LT(nth, 5000u);
+    }
+    EXPECT_GT(recovered, 0);
+    EXPECT_EQ(LargeLogEntries(StateValue(component)), kLargeProjectEntries);
+    EXPECT_EQ(component.Terminate(), V3_OK);
 }
 
 }  // namespace

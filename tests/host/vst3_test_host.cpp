@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace korvane::testhost {
@@ -124,6 +125,78 @@ v3_edit_controller** Component::Controller()
     if (controller == nullptr)
         v3_cpp_obj_query_interface(component, v3_edit_controller_iid, &controller);
     return controller;
+}
+
+namespace {
+
+struct StreamTable : v3_funknown {
+    v3_bstream stream;
+};
+
+// A host stream over bytes in memory, as hosts hand one to get_state and
+// set_state; every read and write moves as much as asked.
+class MemoryStream {
+public:
+    explicit MemoryStream(std::string& data) : data(data) {}
+    v3_bstream** Stream() { return reinterpret_cast<v3_bstream**>(&object); }
+
+private:
+    static MemoryStream* Self(void* self) { return static_cast<MemoryStream*>(self); }
+    static v3_result V3_API QueryInterface(void* self, const v3_tuid iid, void** object)
+    {
+        if (v3_tuid_match(iid, v3_funknown_iid) || v3_tuid_match(iid, v3_bstream_iid)) {
+            *object = self;
+            return V3_OK;
+        }
+        *object = nullptr;
+        return V3_NO_INTERFACE;
+    }
+    static uint32_t V3_API Ref(void*) { return 1; }
+    static v3_result V3_API Read(void* self, void* buffer, int32_t size, int32_t* done)
+    {
+        MemoryStream& stream = *Self(self);
+        const std::size_t count = std::min<std::size_t>(size, stream.data.size() - stream.position);
+        std::memcpy(buffer, stream.data.data() + stream.position, count);
+        stream.position += count;
+        if (done != nullptr)
+            *done = static_cast<int32_t>(count);
+        return V3_OK;
+    }
+    static v3_result V3_API Write(void* self, void* buffer, int32_t size, int32_t* done)
+    {
+        Self(self)->data.append(static_cast<const char*>(buffer), size);
+        if (done != nullptr)
+            *done = size;
+        return V3_OK;
+    }
+    static v3_result V3_API Seek(void*, int64_t, int32_t, int64_t*) { return V3_NOT_IMPLEMENTED; }
+    static v3_result V3_API Tell(void* self, int64_t* position)
+    {
+        *position = static_cast<int64_t>(Self(self)->position);
+        return V3_OK;
+    }
+
+    // First, so that the object's address is the plug-in's pointer to it.
+    StreamTable* object = &table;
+    StreamTable table{{QueryInterface, Ref, Ref}, {Read, Write, Seek, Tell}};
+    std::string& data;
+    std::size_t position = 0;
+};
+
+}  // namespace
+
+v3_result Component::SaveState(std::string& out)
+{
+    out.clear();
+    MemoryStream stream(out);
+    return v3_cpp_obj(component)->get_state(component, stream.Stream());
+}
+
+v3_result Component::LoadState(const std::string& data)
+{
+    std::string copy = data;
+    MemoryStream stream(copy);
+    return v3_cpp_obj(component)->set_state(component, stream.Stream());
 }
 
 void Component::Release()

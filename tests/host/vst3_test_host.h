@@ -3,6 +3,7 @@
 // The project's own VST3 test host: loads a VST3 module, answers as the
 // host application, and makes components from the module's factory.
 
+#include "travesty/bstream.h"
 #include "travesty/component.h"
 #include "travesty/edit_controller.h"
 #include "travesty/factory.h"
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace korvane::testhost {
 
@@ -65,6 +67,9 @@ public:
     v3_result Terminate();
     // The edit controller the component hands out, or null.
     v3_edit_controller** Controller();
+    // The component's state through a host stream in memory.
+    v3_result SaveState(std::string& out);
+    v3_result LoadState(const std::string& data);
     void Release();
 
 private:

@@ -2,7 +2,8 @@
 if(TARGET korvane-clap)
   add_executable(korvane_clap_host_test
     ${PROJECT_SOURCE_DIR}/tests/host/clap_test_host.cpp
-    ${PROJECT_SOURCE_DIR}/tests/host/clap_host_test.cpp)
+    ${PROJECT_SOURCE_DIR}/tests/host/clap_host_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/host/failing_allocations.cpp)
   target_include_directories(korvane_clap_host_test SYSTEM PRIVATE ${DPF_ROOT_DIR}/distrho/src)
   target_compile_definitions(korvane_clap_host_test PRIVATE KORVANE_CLAP_FILE="$<TARGET_FILE:korvane-clap>")
   target_link_libraries(korvane_clap_host_test PRIVATE GTest::gtest GTest::gtest_main ${CMAKE_DL_LIBS} Threads::Threads)

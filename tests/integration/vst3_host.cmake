@@ -4,7 +4,8 @@
 if(TARGET korvane-vst3)
   add_executable(korvane_vst3_host_test
     ${PROJECT_SOURCE_DIR}/tests/host/vst3_test_host.cpp
-    ${PROJECT_SOURCE_DIR}/tests/host/vst3_host_test.cpp)
+    ${PROJECT_SOURCE_DIR}/tests/host/vst3_host_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/host/failing_allocations.cpp)
   target_include_directories(korvane_vst3_host_test SYSTEM PRIVATE ${DPF_ROOT_DIR}/distrho/src)
   target_compile_definitions(korvane_vst3_host_test PRIVATE
     KORVANE_VST3_FILE="$<TARGET_FILE:korvane-vst3>")

@@ -50,6 +50,22 @@ TEST(StateValueEscapeTest, EscapesBackslashLfAndCrButNotTab)
         EXPECT_EQ(UnescapeStateValue(c.escaped), c.plain) << c.escaped;
 }
 
+// The framework's CLAP and VST3 writers turn 0xFF into their separator and
+// their readers stop at 0xFE; a state saved by the LV2 deliverable may hold
+// both raw, and reads as before.
+TEST(StateValueEscapeTest, Bytes0xFEAnd0xFFNeverStandRawAndEarlierStatesReadAsBefore)
+{
+    EXPECT_EQ(EscapeStateValue("\xfe\xffx\xfe"), "\\xfe\\xffx\\xfe");
+    struct Case {
+        std::string escaped;
+        std::string plain;
+    };
+    for (const Case& c : {Case{"\\xfe\\xff", "\xfe\xff"}, Case{"raw \xfe\xff", "raw \xfe\xff"},
+                          Case{"\\\\xfe", "\\xfe"}, Case{"\\xfE", "xfE"}, Case{"\\xf", "xf"},
+                          Case{"\\x", "x"}, Case{"\\xfee", "\xfe" "e"}})
+        EXPECT_EQ(UnescapeStateValue(c.escaped), c.plain) << c.escaped;
+}
+
 TEST_F(StateTextTest, WritesTheLinesInOrderWithNumbersAsPercentG17)
 {
     core.SetSetting(Rate, 0.1);
@@ -174,6 +190,38 @@ TEST_F(StateTextTest, NoNulIsWrittenAndEveryLineAfterOneSurvives)
     const std::string userName = nameless.userName;
     ReadStateText(nameless, "KORVANE-STATE=1\nuser=\0\0\n"s);
     EXPECT_EQ(nameless.userName, userName);
+}
+
+// Latin-1 window titles, team notes and paths bring 0xFE and 0xFF into every
+// text of the state; each comes back, and no raw one is written.
+TEST_F(StateTextTest, Bytes0xFEAnd0xFFSurviveEveryTextValue)
+{
+    const std::string bytes = "\xfe\xff\\xff";
+    core.projectName = "Caf" + bytes;
+    core.userName = "J" + bytes;
+    core.teamPath = "/tmp/t" + bytes;
+    core.logoPath = "/tmp/l" + bytes;
+    core.workLog.entries.push_back({"i-1", "Ann" + bytes, 1700000000, 1700000060, "y\xff" "es", false, 1700000060});
+    core.albumLink.albumPath = "/share/A" + bytes + ".xlsx";
+    core.albumLink.linkId = "0123456789abcdef";
+    core.albumLink.songs.push_back({"0123456789abcdef", "S" + bytes, 5, 60, 7, "KORVANE-LOG\t1\n"});
+    const std::string text = WriteStateText(core);
+    EXPECT_EQ(text.find_first_of("\xfe\xff"), std::string::npos) << text;
+
+    FakeClock otherClock;
+    TimerCore restored(false, otherClock);
+    ReadStateText(restored, text);
+    EXPECT_EQ(restored.projectName, core.projectName);
+    EXPECT_EQ(restored.userName, core.userName);
+    EXPECT_EQ(restored.teamPath, core.teamPath);
+    EXPECT_EQ(restored.logoPath, core.logoPath);
+    ASSERT_EQ(restored.workLog.entries.size(), 1u);
+    EXPECT_EQ(restored.workLog.entries[0].user, core.workLog.entries[0].user);
+    EXPECT_EQ(restored.workLog.entries[0].note, "y\xff" "es");
+    EXPECT_EQ(restored.albumLink.albumPath, core.albumLink.albumPath);
+    ASSERT_EQ(restored.albumLink.songs.size(), 1u);
+    EXPECT_EQ(restored.albumLink.songs[0].title, core.albumLink.songs[0].title);
+    EXPECT_EQ(WriteStateText(restored).substr(text.find("\nname=")), text.substr(text.find("\nname=")));
 }
 
 // A log made of nothing but line breaks holds no entry; reading it must not

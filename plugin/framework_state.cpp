@@ -1,7 +1,5 @@
 #include "framework_state.h"
 
-#include <string_view>
-
 namespace korvane {
 
 namespace {
@@ -25,23 +23,41 @@ bool NextString(const std::string& data, std::size_t& position, std::string_view
     return true;
 }
 
-}  // namespace
-
-bool IsFrameworkState(const std::string& data) {
+// Calls `pair(key, value)` for each pair of a whole frame; false when the
+// frame is not whole.
+template <typename Pair>
+bool ForEachPair(const std::string& data, Pair pair) {
     std::size_t position = 0;
-    std::string_view text;
-    if (!NextString(data, position, text) || text != kBegin)
+    std::string_view key;
+    std::string_view value;
+    if (!NextString(data, position, key) || key != kBegin)
         return false;
     for (;;) {
-        if (!NextString(data, position, text))
+        if (!NextString(data, position, key))
             return false;
-        if (text == kEnd)
+        if (key == kEnd)
             break;
-        if (!NextString(data, position, text))
+        if (!NextString(data, position, value))
             return false;
+        pair(key, value);
     }
     // What follows the terminator the framework never reads.
     return position < data.size() && data[position] == kTerminator;
+}
+
+}  // namespace
+
+bool IsFrameworkState(const std::string& data) {
+    return ForEachPair(data, [](std::string_view, std::string_view) {});
+}
+
+std::optional<std::string_view> FrameworkStateValue(const std::string& data, std::string_view key) {
+    std::optional<std::string_view> found;
+    const bool whole = ForEachPair(data, [&](std::string_view name, std::string_view value) {
+        if (name == key)
+            found = value;
+    });
+    return whole ? found : std::nullopt;
 }
 
 }  // namespace korvane
