@@ -13,7 +13,6 @@
 #include "core/timer_core.h"
 #include "core/work_log.h"
 #include "i18n/language.h"
-#include "i18n/translate.h"
 #include "core/album_csv.h"
 #include "core/album_sheet.h"
 
@@ -145,24 +144,15 @@ void PutOwnRow(std::vector<AlbumSong>& songs, const AlbumSong& own)
         songs.push_back(own);
 }
 
-std::string SavedText(double now)
-{
-    std::string text = Translate("Saved %s");
-    const std::size_t slot = text.find("%s");
-    if (slot != std::string::npos)
-        text.replace(slot, 2, FormatClockTime(now));
-    return text;
-}
-
-std::string StatusText(AlbumTableSave outcome, double now)
+StatusLine StatusText(AlbumTableSave outcome, double now)
 {
     switch (outcome) {
-    case AlbumTableSave::Saved: return SavedText(now);
-    case AlbumTableSave::FolderMissing: return Translate("Album folder not found - is it available?");
-    case AlbumTableSave::OpenInSpreadsheet: return Translate("Table open in Excel? Trying again shortly.");
+    case AlbumTableSave::Saved: return StatusLine("Saved %s", FormatClockTime(now));
+    case AlbumTableSave::FolderMissing: return StatusLine("Album folder not found - is it available?");
+    case AlbumTableSave::OpenInSpreadsheet: return StatusLine("Table open in Excel? Trying again shortly.");
     case AlbumTableSave::Failed: break;
     }
-    return Translate("Could not save the album - trying again shortly.");
+    return StatusLine("Could not save the album - trying again shortly.");
 }
 
 struct SaveResult {
