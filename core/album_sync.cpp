@@ -1,5 +1,6 @@
 #include "core/album_sync.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -213,6 +214,8 @@ struct LinkedAlbum {
 struct LinkedAlbums {
     std::mutex mutex;
     std::vector<LinkedAlbum> entries;
+    // Raised with every change of `entries`; read without the mutex.
+    std::atomic<std::uint64_t> changes{0};
 };
 
 LinkedAlbums& Linked()
@@ -235,6 +238,7 @@ void RememberLinkedAlbum(const std::string& instanceId, const std::string& path)
     if (linked.entries.size() == kKept)
         linked.entries.erase(linked.entries.begin());
     linked.entries.push_back({instanceId, path});
+    linked.changes.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -397,6 +401,11 @@ void AlbumRestored(TimerCore& core)
         return;
     RememberLinkedAlbum(core.workLog.instanceId, path);
     StartAlbumWriter(core);
+}
+
+std::uint64_t LinkedAlbumsChanges()
+{
+    return Linked().changes.load(std::memory_order_relaxed);
 }
 
 std::string OfferedAlbumFor(const std::string& instanceId)

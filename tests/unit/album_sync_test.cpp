@@ -418,7 +418,13 @@ TEST_F(AlbumSyncTest, AlbumLinkedByOneInstanceIsOfferedToTheOthers)
 {
     Song first("First");
     Song second("Second");
+    const std::uint64_t secondRevision = second.core.mutex.Revision();
+    const std::uint64_t linkedChanges = LinkedAlbumsChanges();
     first.core.LinkAlbumFile(table_, true);
+    // The second song's record stays as it was: an open ALBUM page learns of
+    // the offer from the changes of the linked albums.
+    EXPECT_EQ(second.core.mutex.Revision(), secondRevision);
+    EXPECT_NE(LinkedAlbumsChanges(), linkedChanges);
     OverlaySnapshot snapshot;
     second.core.TakeOverlaySnapshot(snapshot);
     EXPECT_EQ(snapshot.offeredAlbum, "Artist - Album");
