@@ -368,9 +368,9 @@ void KorvaneEditor::FollowPointerOut()
         pointerOutside = false;
         break;
     case PointerWatch::Where::Outside:
-        // Once: the About page takes the pointer wherever it is, so it
-        // stays the hovered control.
-        if (!pointerOutside)
+        // The About page takes the pointer wherever it is and so stays the
+        // hovered control: it is cleared once, not at every pass.
+        if (!pointerOutside || input.HoveredControl() != about)
             input.Motion(-1, -1);
         pointerOutside = true;
         break;

@@ -114,7 +114,7 @@ private:
     // Every file dialog of the editor; its end drops a request in flight.
     PortalFileChooser fileChooser;
     PointerWatch pointerWatch;
-    // The pointer was last seen outside the window and the hover cleared.
+    // The pointer was last seen outside the window, and the hover cleared.
     bool pointerOutside = false;
     // Hovered and pressed control and the text field; after the controls, so
     // it goes first on destruction with the field's commit callback.

@@ -12,7 +12,7 @@ clock_digits="60,112 566,230"
 day_values="680,205 790,255"
 
 start_x
-start_session clicks 60 "$(dirname "$0")/demo_state.txt" "$work/state.txt"
+start_session clicks 90 "$(dirname "$0")/demo_state.txt" "$work/state.txt"
 [ "$(window_size "$editor")" = 840x468 ] || fail "the editor opened at $(window_size "$editor")"
 
 rest_pointer
