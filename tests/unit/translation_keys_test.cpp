@@ -338,7 +338,8 @@ TEST(TranslationKeys, FindsTheKeysEachWayTheCodeHandsThemOn)
          {"EXPORTED", "FAILED"}},
         {R"c(WriteExportFile(path, "bytes");)c", {}},
         {R"c(return StatusLine("Saved %s", FormatClockTime(now));)c", {"Saved %s"}},
-        {R"c(blockedKey = "THIS IS NOT A KORVANE TEAM FILE"; blocked = blockedKey;)c", {"THIS IS NOT A KORVANE TEAM FILE"}},
+        {R"c(blockedKey = "THIS IS NOT A KORVANE TEAM FILE"; blocked = blockedKey;)c",
+         {"THIS IS NOT A KORVANE TEAM FILE"}},
         {R"c(Draw("Translate(\"x\")");)c", {}},
     };
     for (const Case& c : cases) {
