@@ -112,7 +112,7 @@ void ReadAlbumLink(AlbumLink& link, const std::string& text)
     std::lock_guard<std::mutex> lock(link.mutex);
     link.albumPath.clear();
     link.songTitle.clear();
-    link.status.clear();
+    link.status = {};
     link.songs.clear();
     link.ownSongValid = false;
     ResetAlbumWriter(link);
@@ -153,7 +153,7 @@ void UnlinkAlbum(TimerCore& core)
     {
         std::lock_guard<std::mutex> lock(core.albumLink.mutex);
         core.albumLink.albumPath.clear();
-        core.albumLink.status.clear();
+        core.albumLink.status = {};
         core.albumLink.songs.clear();
         core.albumLink.ownSongValid = false;
         // The writer finishes what it has begun and ends.

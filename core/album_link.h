@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/status_line.h"
+
 namespace korvane {
 
 struct AlbumWriter;
@@ -33,7 +35,7 @@ struct AlbumLink {
     std::string albumPath;
     std::string linkId;
     std::string songTitle;
-    std::string status;
+    StatusLine status;
     std::vector<AlbumSong> songs;
     AlbumSong ownSong;
     bool ownSongValid = false;

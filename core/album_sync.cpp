@@ -1,5 +1,6 @@
 #include "core/album_sync.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -13,7 +14,6 @@
 #include "core/timer_core.h"
 #include "core/work_log.h"
 #include "i18n/language.h"
-#include "i18n/translate.h"
 #include "core/album_csv.h"
 #include "core/album_sheet.h"
 
@@ -145,24 +145,15 @@ void PutOwnRow(std::vector<AlbumSong>& songs, const AlbumSong& own)
         songs.push_back(own);
 }
 
-std::string SavedText(double now)
-{
-    std::string text = Translate("Saved %s");
-    const std::size_t slot = text.find("%s");
-    if (slot != std::string::npos)
-        text.replace(slot, 2, FormatClockTime(now));
-    return text;
-}
-
-std::string StatusText(AlbumTableSave outcome, double now)
+StatusLine StatusText(AlbumTableSave outcome, double now)
 {
     switch (outcome) {
-    case AlbumTableSave::Saved: return SavedText(now);
-    case AlbumTableSave::FolderMissing: return Translate("Album folder not found - is it available?");
-    case AlbumTableSave::OpenInSpreadsheet: return Translate("Table open in Excel? Trying again shortly.");
+    case AlbumTableSave::Saved: return StatusLine("Saved %s", FormatClockTime(now));
+    case AlbumTableSave::FolderMissing: return StatusLine("Album folder not found - is it available?");
+    case AlbumTableSave::OpenInSpreadsheet: return StatusLine("Table open in Excel? Trying again shortly.");
     case AlbumTableSave::Failed: break;
     }
-    return Translate("Could not save the album - trying again shortly.");
+    return StatusLine("Could not save the album - trying again shortly.");
 }
 
 struct SaveResult {
@@ -223,6 +214,8 @@ struct LinkedAlbum {
 struct LinkedAlbums {
     std::mutex mutex;
     std::vector<LinkedAlbum> entries;
+    // Raised with every change of `entries`; read without the mutex.
+    std::atomic<std::uint64_t> changes{0};
 };
 
 LinkedAlbums& Linked()
@@ -245,6 +238,7 @@ void RememberLinkedAlbum(const std::string& instanceId, const std::string& path)
     if (linked.entries.size() == kKept)
         linked.entries.erase(linked.entries.begin());
     linked.entries.push_back({instanceId, path});
+    linked.changes.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -407,6 +401,11 @@ void AlbumRestored(TimerCore& core)
         return;
     RememberLinkedAlbum(core.workLog.instanceId, path);
     StartAlbumWriter(core);
+}
+
+std::uint64_t LinkedAlbumsChanges()
+{
+    return Linked().changes.load(std::memory_order_relaxed);
 }
 
 std::string OfferedAlbumFor(const std::string& instanceId)

@@ -67,4 +67,9 @@ void AlbumRestored(TimerCore& core);
 // when there is none): the ALBUM page offers it as "ADD TO".
 std::string OfferedAlbumFor(const std::string& instanceId);
 
+// Changes whenever an instance of this loaded module links an album: the
+// offer of another instance's album can change while this core's record
+// stays as it is.
+std::uint64_t LinkedAlbumsChanges();
+
 }  // namespace korvane

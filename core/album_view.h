@@ -14,7 +14,7 @@ namespace korvane {
 struct AlbumView {
     std::string albumName;
     std::string albumFolder;
-    std::string albumStatus;
+    StatusLine albumStatus;
     std::string songTitle;
     std::string offeredAlbum;
     std::vector<AlbumRow> albumRows;  // natural title order

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/status_line.h"
 #include "core/work_log.h"
 
 namespace korvane {
@@ -31,11 +32,11 @@ struct OverlaySnapshot {
     double projectSeconds = 0;
     std::string userName;
     std::string teamDisplay;
-    std::string teamStatus;
+    StatusLine teamStatus;
     std::vector<PersonTime> persons;
     std::string albumName;
     std::string albumFolder;
-    std::string albumStatus;
+    StatusLine albumStatus;
     std::string songTitle;
     std::string offeredAlbum;
     std::vector<AlbumRow> albumRows;

@@ -18,7 +18,6 @@
 #include "core/format.h"
 #include "core/team_file.h"
 #include "core/timer_core.h"
-#include "i18n/translate.h"
 
 namespace korvane {
 
@@ -162,23 +161,15 @@ bool RefreshMirror(TimerCore& core, std::vector<WorkLogEntry>& mirror)
     }
 }
 
-std::string ReplaceMarker(const char* templateText, const std::string& value)
+StatusLine SyncedStatus(double unixSeconds)
 {
-    std::string text = templateText;
-    const std::size_t marker = text.find("%s");
-    if (marker != std::string::npos)
-        text.replace(marker, 2, value);
-    return text;
+    return StatusLine("Synced %s", FormatClockTime(unixSeconds));
 }
 
-std::string SyncedStatus(double unixSeconds)
+// The reason is a system's error message, or `reasonKey` when it is ours.
+StatusLine FailedStatus(const std::string& reason, const char* reasonKey)
 {
-    return ReplaceMarker(Translate("Synced %s"), FormatClockTime(unixSeconds));
-}
-
-std::string FailedStatus(const std::string& reason)
-{
-    return ReplaceMarker(Translate("Cannot write the team file (%s) - is the folder available?"), reason);
+    return StatusLine("Cannot write the team file (%s) - is the folder available?", reason, reasonKey);
 }
 
 }  // namespace
@@ -212,11 +203,11 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     // large file again.
     if (pass == TeamPass::Sync && !logChanged && !writerLock.error && memory.settledFile &&
         memory.settledFile == SettledStamp(path)) {
-        const std::string status = SyncedStatus(core.clock.SystemSeconds());
+        StatusLine status = SyncedStatus(core.clock.SystemSeconds());
         std::lock_guard lock(core.mutex);
         if (core.teamPath != path)
             return TeamPassResult::Unlinked;
-        core.teamStatus = status;
+        core.teamStatus = std::move(status);
         return TeamPassResult::Linked;
     }
     memory.settledFile.reset();
@@ -229,11 +220,13 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
 
     // Why the merged text may not be written, if it may not.
     std::string blocked;
+    const char* blockedKey = nullptr;
     if (writerLock.error) {
         blocked = writerLock.error.message();
     } else if (pass == TeamPass::Sync && !readError && !teamFile) {
         // Replaced by something else: that file is the user's now.
-        blocked = Translate("THIS IS NOT A KORVANE TEAM FILE");
+        blockedKey = "THIS IS NOT A KORVANE TEAM FILE";
+        blocked = blockedKey;
     } else if (pass == TeamPass::Sync && readError && readError != std::errc::no_such_file_or_directory) {
         blocked = readError.message();
     }
@@ -252,7 +245,8 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     if (blocked.empty())
         memory.settledFile = SettledStamp(path);
 
-    const std::string status = blocked.empty() ? SyncedStatus(core.clock.SystemSeconds()) : FailedStatus(blocked);
+    StatusLine status =
+        blocked.empty() ? SyncedStatus(core.clock.SystemSeconds()) : FailedStatus(blocked, blockedKey);
     TeamMerge mirrorMerge = merge;
     // Room for the log with the added entries, made here rather than under
     // the lock; a little more for entries the tick may add meanwhile.
@@ -265,7 +259,7 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
         // Entries moved, and an earlier one may now carry the current id.
         core.workLog.currentIndex = WorkLog::NoIndex;
         core.teamPath = path;
-        core.teamStatus = status;
+        core.teamStatus = std::move(status);
     }
     ApplyTeamMerge(memory.mirror, std::move(mirrorMerge));
     return TeamPassResult::Linked;

@@ -185,7 +185,7 @@ void TimerCore::UnlinkTeam()
     {
         std::lock_guard lock(mutex);
         teamPath.clear();
-        teamStatus.clear();
+        teamStatus = {};
     }
     ShowStatus("UNLINKED - THE LOG STAYS AS IT IS");
 }

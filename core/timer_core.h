@@ -12,6 +12,7 @@
 #include "core/probe_connection.h"
 #include "core/revision_mutex.h"
 #include "core/settings.h"
+#include "core/status_line.h"
 #include "core/work_log.h"
 
 namespace korvane {
@@ -47,7 +48,7 @@ struct TimerCore {
     std::string projectName;                       // core
     std::string userName;                          // core
     std::string teamPath;                          // core
-    std::string teamStatus;                        // core
+    StatusLine teamStatus;                         // core
     AlbumLink albumLink;                           // its own mutex
     std::string offeredAlbumPath;                  // core
     double albumWriteStamp = -1;                   // core

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/status_line.h"
 #include "editor/logic/overlay_action.h"
 #include "editor/logic/view_text.h"
 #include "editor/overlay_pages.h"
@@ -32,7 +33,8 @@ void DrawLinkedAlbum(NanoVG& context, const korvane::OverlaySnapshot& snapshot)
     if (DrawPageStatus(context, snapshot, 330, 330))
         return;
     // The album status is the link's own text, shown as it is.
-    DrawTrackedTextFit(context, snapshot.albumStatus, "Saira", 71, 330, 13, kDimText, 0.4f, 330);
+    DrawTrackedTextFit(context, korvane::StatusLineText(snapshot.albumStatus), "Saira", 71, 330, 13, kDimText, 0.4f,
+                       330);
     DrawTrackedTextFit(context, Translate("The table is written again after every change."), "Saira", 71, 348, 13,
                        kFaintText, 0.4f, 330);
 }

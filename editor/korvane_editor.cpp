@@ -349,11 +349,35 @@ void KorvaneEditor::uiIdle()
     lastIdle = now;
     if (about->hidden != !aboutOpen)
         UpdateLayout();
+    FollowPointerOut();
     // Redrawing an unchanged window would cost a full software-rendered
     // frame ten times a second; the clock, the caret and status messages
     // change the signature when they change on screen.
     if (PrepareFrame(now) != shownSignature)
         repaint();
+}
+
+// The framework drops the event that tells the window the pointer has left
+// it, so without asking the server a control would stay highlighted.
+void KorvaneEditor::FollowPointerOut()
+{
+    if (input.HoveredControl() == nullptr || input.PressedControl() != nullptr)
+        return;
+    const auto window = static_cast<std::uint32_t>(getWindow().getNativeWindowHandle());
+    switch (pointerWatch.Pointer(window, getWidth(), getHeight())) {
+    case PointerWatch::Where::Inside:
+        pointerOutside = false;
+        break;
+    case PointerWatch::Where::Outside:
+        // The About page takes the pointer wherever it is and so stays the
+        // hovered control: it is cleared once, not at every pass.
+        if (!pointerOutside || input.HoveredControl() != about)
+            input.Motion(-1, -1);
+        pointerOutside = true;
+        break;
+    case PointerWatch::Where::Unknown:
+        break;
+    }
 }
 
 void KorvaneEditor::uiReshape(uint width, uint height)

@@ -14,6 +14,7 @@
 #include "editor/logic/control.h"
 #include "editor/logic/editor_overlay_host.h"
 #include "editor/logic/input_router.h"
+#include "editor/logic/pointer_watch.h"
 #include "editor/layer_cache.h"
 #include "editor/portal_file_chooser.h"
 
@@ -86,6 +87,8 @@ private:
     // `draw` of every shown control in order, in design units.
     void DrawControls(void (Control::*draw)(NanoVG&));
     void SetWindowConstraints(bool keepAspectRatio);
+    // Clears the hover once the pointer has left the window.
+    void FollowPointerOut();
 
     // Draw order; hit tests scan from the end, so a later control lies on top.
     std::vector<std::unique_ptr<Control>> controls;
@@ -110,6 +113,9 @@ private:
     double pendingZoom = 0;
     // Every file dialog of the editor; its end drops a request in flight.
     PortalFileChooser fileChooser;
+    PointerWatch pointerWatch;
+    // The pointer was last seen outside the window, and the hover cleared.
+    bool pointerOutside = false;
     // Hovered and pressed control and the text field; after the controls, so
     // it goes first on destruction with the field's commit callback.
     InputRouter input;

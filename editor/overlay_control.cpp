@@ -1,3 +1,4 @@
+#include "core/album_sync.h"
 #include "editor/controls.h"
 #include "editor/korvane_editor.h"
 #include "editor/logic/overlay_control_logic.h"
@@ -19,7 +20,7 @@ public:
     void Prepare(FrameSignature& signature) override
     {
         FollowEditorLanguageList(editor.languageListOpen);
-        signature.Add(FrameDigest(editor.core.mutex.Revision()));
+        signature.Add(FrameDigest(ModelRevision()));
     }
 
     void Draw(NanoVG& context) override { DrawOverlayPanel(context, KeepFrame()); }
@@ -32,6 +33,16 @@ protected:
     }
 
 private:
+    // The core's record, and the albums that other instances link, of which
+    // the ALBUM page offers the latest without a change in this core.
+    std::uint64_t ModelRevision() const
+    {
+        FrameSignature revision;
+        revision.Add(editor.core.mutex.Revision());
+        revision.Add(korvane::LinkedAlbumsChanges());
+        return revision.Value();
+    }
+
     KorvaneEditor& editor;
 };
 

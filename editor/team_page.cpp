@@ -1,6 +1,7 @@
 #include <cstddef>
 
 #include "core/format.h"
+#include "core/status_line.h"
 #include "editor/logic/overlay_action.h"
 #include "editor/overlay_pages.h"
 #include "i18n/translate.h"
@@ -43,7 +44,8 @@ void DrawTeamFile(NanoVG& context, const korvane::OverlaySnapshot& snapshot)
         return;
     // The team status is the link's own text, shown as it is.
     if (linked) {
-        DrawTrackedTextFit(context, snapshot.teamStatus, "Saira", 71, 318, 13, kDimText, 0.4f, 355);
+        DrawTrackedTextFit(context, korvane::StatusLineText(snapshot.teamStatus), "Saira", 71, 318, 13, kDimText,
+                           0.4f, 355);
         DrawTrackedTextFit(context, Translate("Times are merged automatically every few seconds."), "Saira", 71, 336,
                            13, kFaintText, 0.4f, 355);
     } else {

@@ -11,6 +11,15 @@ namespace DISTRHO {
 
 namespace {
 
+// As kept, not as drawn: the language the line is drawn in is signed with
+// the whole frame.
+void SignStatusLine(FrameSignature& signature, const korvane::StatusLine& line)
+{
+    signature.AddText(line.key);
+    signature.Add(line.value);
+    signature.AddText(line.valueKey);
+}
+
 void SignSettingsPage(FrameSignature& signature, const korvane::OverlaySnapshot& snapshot)
 {
     signature.Add(snapshot.logoName);
@@ -46,7 +55,7 @@ void SignTeamPage(FrameSignature& signature, const korvane::OverlaySnapshot& sna
 {
     signature.Add(snapshot.userName);
     signature.Add(snapshot.teamDisplay);
-    signature.Add(snapshot.teamStatus);
+    SignStatusLine(signature, snapshot.teamStatus);
     const std::size_t shown = std::min(snapshot.persons.size(), static_cast<std::size_t>(kShownPersons));
     signature.Add(shown);
     for (std::size_t i = 0; i < shown; ++i) {
@@ -59,7 +68,7 @@ void SignAlbumPage(FrameSignature& signature, const korvane::OverlaySnapshot& sn
 {
     signature.Add(snapshot.albumName);
     signature.Add(snapshot.albumFolder);
-    signature.Add(snapshot.albumStatus);
+    SignStatusLine(signature, snapshot.albumStatus);
     signature.Add(snapshot.songTitle);
     signature.Add(snapshot.offeredAlbum);
     const int count = static_cast<int>(std::min<std::size_t>(snapshot.albumRows.size(), 1u << 30));

@@ -4,6 +4,10 @@
 
 #include "editor/logic/canvas.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace korvane {
 namespace {
 
@@ -11,9 +15,21 @@ using CheckSizeFunction = decltype(v3_plugin_view::check_size_constraint);
 
 ReplacedFunction<CheckSizeFunction> checkSize;
 
+constexpr std::int64_t kLargestCoordinate = std::numeric_limits<int32_t>::max();
+
+// A side from two coordinates that may lie the whole 32-bit range apart, no
+// longer than the room that is left behind `from`, so that the answered
+// rectangle ends where a 32-bit coordinate can say. 0 for a reversed side.
 unsigned Side(int32_t from, int32_t to)
 {
-    return to > from ? static_cast<unsigned>(to - from) : 0;
+    const std::int64_t room = kLargestCoordinate - from;
+    const std::int64_t side = std::min<std::int64_t>(std::int64_t{to} - from, room);
+    return side > 0 ? static_cast<unsigned>(side) : 0;
+}
+
+bool FitsBehind(int32_t from, unsigned side)
+{
+    return std::int64_t{from} + side <= kLargestCoordinate;
 }
 
 // The framework answers a request for a single pixel with the smallest
@@ -38,8 +54,12 @@ v3_result V3_API CheckSizeConstraint(void* self, v3_view_rect* rect)
         return checkSize.Framework()(self, rect);
     const DISTRHO::PixelSize fitted = DISTRHO::FitToCanvasRatio(
         {Side(rect->left, rect->right), Side(rect->top, rect->bottom)}, minimum);
-    rect->right = rect->left + static_cast<int32_t>(fitted.width);
-    rect->bottom = rect->top + static_cast<int32_t>(fitted.height);
+    // Only the smallest window can outgrow the room a host left: no window
+    // of the editor's fits there.
+    if (!FitsBehind(rect->left, fitted.width) || !FitsBehind(rect->top, fitted.height))
+        return V3_FALSE;
+    rect->right = static_cast<int32_t>(rect->left + std::int64_t{fitted.width});
+    rect->bottom = static_cast<int32_t>(rect->top + std::int64_t{fitted.height});
     return V3_TRUE;
 }
 

@@ -1,7 +1,7 @@
 // Opens the editor of korvane.clap the way a host embeds it, for the
 // editor's screenshot and click tests under an X server.
 //
-//   korvane_clap_editor_session [--closed] [--companion STATE] [--framed] PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] [REPAINT_FROM|-1] [PLAYING]
+//   korvane_clap_editor_session [--closed] [--companion STATE [--companion-when FILE]] [--framed] PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] [REPAINT_FROM|-1] [PLAYING]
 //
 // Loads the state text in STATE_IN (the value of the plug-in's one state)
 // before the editor opens, prints "EDITOR <window id>" once the editor window
@@ -13,7 +13,9 @@
 // audio blocks all along and reports its transport as playing within those
 // spans. With --companion, a second instance of the same loaded module
 // restores STATE first and runs without an editor for the whole session, as
-// another song open in the same host. With --closed, the editor closes right
+// another song open in the same host; with --companion-when it restores STATE
+// only once FILE exists, as a song whose project is opened while the editor
+// shows. With --closed, the editor closes right
 // after "EDITOR" and the session runs on without it: what the host and the
 // plug-in cost with no editor open. With --framed, the host's window sits in
 // a frame and carries WM_STATE, as a reparenting window manager leaves it.
@@ -24,6 +26,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -91,6 +94,12 @@ int main(int argc, char** argv)
         argc -= 2;
         argv += 2;
     }
+    std::string companionWhen;
+    if (argc > 2 && !companionState.empty() && std::string(argv[1]) == "--companion-when") {
+        companionWhen = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
     bool framed = false;
     if (argc > 1 && std::string(argv[1]) == "--framed") {
         framed = true;
@@ -100,8 +109,8 @@ int main(int argc, char** argv)
     std::vector<Span> playing;
     if (argc < 3 || argc > 7 || (argc == 7 && !ReadSpans(argv[6], playing))) {
         std::fprintf(stderr,
-                     "usage: %s [--closed] [--companion STATE] [--framed] PLUGIN.clap SECONDS [STATE_IN|-] [STATE_OUT|-] "
-                     "[REPAINT_FROM|-1] [PLAYING]\n",
+                     "usage: %s [--closed] [--companion STATE [--companion-when FILE]] [--framed] PLUGIN.clap SECONDS "
+                     "[STATE_IN|-] [STATE_OUT|-] [REPAINT_FROM|-1] [PLAYING]\n",
                      program);
         return 2;
     }
@@ -119,11 +128,18 @@ int main(int argc, char** argv)
 
     ClapModule module(argv[1]);
     std::unique_ptr<PluginInstance> companion;
+    const auto restoreCompanion = [&companion, &companionState] {
+        std::string text;
+        if (!ReadText(companionState.c_str(), text) || !companion->LoadState(MakeFrameworkState("korvane", text))) {
+            std::fprintf(stderr, "the companion instance did not restore its state\n");
+            return false;
+        }
+        return true;
+    };
     if (!companionState.empty()) {
         companion = std::make_unique<PluginInstance>(module, "audio.quenlit.korvane-free");
-        std::string text;
         if (companion->Plugin() == nullptr || !companion->Init() || !companion->Activate() ||
-            !ReadText(companionState.c_str(), text) || !companion->LoadState(MakeFrameworkState("korvane", text))) {
+            (companionWhen.empty() && !restoreCompanion())) {
             std::fprintf(stderr, "the companion instance did not start\n");
             return 1;
         }
@@ -202,6 +218,11 @@ int main(int argc, char** argv)
     bool readable = true;
     std::vector<clap_id> timerIds;
     while (!stopRequested && elapsed() < seconds) {
+        if (!companionWhen.empty() && access(companionWhen.c_str(), F_OK) == 0) {
+            companionWhen.clear();
+            if (!restoreCompanion())
+                return 1;
+        }
         if (readable || XEventsQueued(display, QueuedAlready) > 0) {
             while (XPending(display) > 0) {
                 XEvent event;

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -286,6 +287,38 @@ void HostResize(Display* display, const ClapModule& module, const Expected& expe
     ExpectSize(host, "host resize, opened again", expected.hostResized);
 }
 
+// Sizes of a host that computes them wrongly: every answer is still a
+// window of the editor's.
+void HostileSizes(Display* display, const ClapModule& module)
+{
+    constexpr uint32_t kMost = std::numeric_limits<uint32_t>::max();
+    const struct {
+        const char* name;
+        uint32_t width;
+        uint32_t height;
+    } cases[] = {
+        {"the largest sides", kMost, kMost},
+        {"the largest width, no height", kMost, 0},
+        {"no width, the largest height", 0, kMost},
+        {"no sides", 0, 0},
+        {"the largest width, an ordinary height", kMost, 900},
+    };
+    Host host(display, module);
+    if (!host.Open())
+        return Fail("hostile sizes: did not open");
+    uint32_t minimumWidth = 1;
+    uint32_t minimumHeight = 1;
+    host.Gui()->adjust_size(host.Plugin(), &minimumWidth, &minimumHeight);
+    for (const auto& c : cases) {
+        uint32_t width = c.width;
+        uint32_t height = c.height;
+        if (!host.Gui()->adjust_size(host.Plugin(), &width, &height))
+            Fail(std::string(c.name) + ": adjust_size refused");
+        else
+            CheckFittedSides(c.name, {c.width, c.height}, {width, height}, {minimumWidth, minimumHeight});
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -296,5 +329,6 @@ int main(int argc, char** argv)
         StoredZoomRounds(display, module, expected);
         CompactAndBack(display, module, expected);
         HostResize(display, module, expected);
+        HostileSizes(display, module);
     });
 }

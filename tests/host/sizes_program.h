@@ -10,6 +10,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -24,6 +25,32 @@ inline void Fail(const std::string& what)
     std::printf("FAIL %s\n", what.c_str());
     std::fflush(stdout);
     ++sizeFailures;
+}
+
+// The sides a host asks for and those it got, in 64 bits: a hostile request
+// spans the whole 32-bit range.
+struct AskedSides {
+    std::int64_t width;
+    std::int64_t height;
+};
+
+// Checks an answer to a host's size request that the answer is a window of
+// the editor's: sides that keep the 840 x 468 canvas ratio up to the half
+// pixel of rounding, the `minimum` at least, and within what was asked
+// unless that was below the minimum.
+inline void CheckFittedSides(const std::string& name, AskedSides asked, AskedSides answered, AskedSides minimum)
+{
+    const auto text = [](AskedSides sides) { return std::to_string(sides.width) + "x" + std::to_string(sides.height); };
+    const std::string what = name + ": " + text(asked) + " answered " + text(answered);
+    const std::int64_t ratioMiss = answered.width * 468 - answered.height * 840;
+    if (ratioMiss > 420 || ratioMiss < -420)
+        return Fail(what + ", off the canvas ratio");
+    if (answered.width < minimum.width || answered.height < minimum.height)
+        return Fail(what + ", below the minimum " + text(minimum));
+    const bool belowMinimum = asked.width < minimum.width || asked.height < minimum.height;
+    if (belowMinimum ? answered.width != minimum.width || answered.height != minimum.height
+                     : answered.width > asked.width || answered.height > asked.height)
+        Fail(what + ", not the largest window within it");
 }
 
 // Runs `checks(display, plugin, row)` with the row of `rows` whose `scale` is

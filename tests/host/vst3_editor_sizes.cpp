@@ -15,6 +15,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace {
@@ -75,10 +76,57 @@ const Expected kExpected[] = {
       {"placed away from the origin", {100, 50, 2200, 1220}, {100, 50, 2200, 1220}}}},
 };
 
+constexpr int32_t kLow = std::numeric_limits<int32_t>::min();
+constexpr int32_t kHigh = std::numeric_limits<int32_t>::max();
+
+// Requests of a host that computes its rectangles wrongly. Each answer is a
+// window of the editor's that a 32-bit rectangle can hold, or a refusal that
+// leaves the rectangle alone when none fits behind its corner.
+struct HostileCase {
+    const char* name;
+    Rect asked;
+    bool fits;
+};
+
+const HostileCase kHostile[] = {
+    {"the whole coordinate range", {kLow, kLow, kHigh, kHigh}, true},
+    {"wider than the coordinates reach", {-100, 0, kHigh, kHigh}, true},
+    {"from the lowest coordinate to 0", {kLow, kLow, 0, 0}, true},
+    {"ending at the highest coordinate", {kHigh - 3000, kHigh - 3000, kHigh, kHigh}, true},
+    {"turned inside out", {100, 100, -100, -100}, true},
+    {"turned inside out at the highest coordinate", {kHigh, kHigh, kLow, kLow}, false},
+    {"a small one just below the highest coordinate", {kHigh - 10, 0, kHigh, 10}, false},
+};
+
 std::string Text(const Rect& rect)
 {
     return "{" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) +
            "," + std::to_string(rect.bottom) + "}";
+}
+
+void CheckHostileSizes(v3_plugin_view** view)
+{
+    v3_view_rect smallest{0, 0, 1, 1};
+    v3_cpp_obj(view)->check_size_constraint(view, &smallest);
+    const AskedSides minimum{smallest.right, smallest.bottom};
+    for (const HostileCase& c : kHostile) {
+        v3_view_rect rect{c.asked.left, c.asked.top, c.asked.right, c.asked.bottom};
+        const v3_result result = v3_cpp_obj(view)->check_size_constraint(view, &rect);
+        const Rect answer{rect.left, rect.top, rect.right, rect.bottom};
+        const std::string what = std::string(c.name) + ": " + Text(c.asked) + " answered " + Text(answer);
+        if (!c.fits) {
+            if (result == V3_TRUE || !(answer == c.asked))
+                Fail(what + " with " + std::to_string(result) + ", not refused");
+            continue;
+        }
+        if (result != V3_TRUE || answer.left != c.asked.left || answer.top != c.asked.top)
+            Fail(what + " with " + std::to_string(result));
+        else
+            CheckFittedSides(c.name,
+                             {std::int64_t{c.asked.right} - c.asked.left, std::int64_t{c.asked.bottom} - c.asked.top},
+                             {std::int64_t{answer.right} - answer.left, std::int64_t{answer.bottom} - answer.top},
+                             minimum);
+    }
 }
 
 // An initialized component whose editor view is attached to a host window.
@@ -109,6 +157,7 @@ void CheckSizes(Display* display, const Vst3Module& module, const Expected& expe
                 Fail(std::string(c.name) + ": " + Text(c.asked) + " answered " + Text(answer) + ", expected " +
                      Text(c.expected));
         }
+        CheckHostileSizes(view);
         v3_cpp_obj(view)->removed(view);
     }
     v3_cpp_obj_unref(view);

@@ -49,7 +49,7 @@ private:
 std::string Status(TimerCore& core)
 {
     std::lock_guard<std::mutex> lock(core.albumLink.mutex);
-    return core.albumLink.status;
+    return StatusLineText(core.albumLink.status);
 }
 
 const char* Message(TimerCore& core)

@@ -97,13 +97,13 @@ TEST_F(AlbumLinkTest, LinkIdWithoutPathKeepsIdAndTitleButNoSongs)
     EXPECT_EQ(text, "ALBUMLINK 1\n\n00000000000000ff\nMy\\\\Song\nKORVANE-ALBUM 1\nS\tx\tX\t1.000\t0.000\t0.000\t\n");
 
     AlbumLink read;
-    read.status = "old status";
+    read.status = StatusLine("Saved %s", "12:00");
     read.ownSongValid = true;
     ReadAlbumLink(read, text);
     EXPECT_EQ(read.linkId, "00000000000000ff");
     EXPECT_EQ(read.songTitle, "My\\Song");
     EXPECT_TRUE(read.songs.empty());
-    EXPECT_EQ(read.status, "");
+    EXPECT_TRUE(read.status.Empty());
     EXPECT_FALSE(read.ownSongValid);
 }
 
@@ -178,7 +178,7 @@ protected:
         core.albumLink.albumPath = "/a/Album.xlsx";
         core.albumLink.linkId = "0123456789abcdef";
         core.albumLink.songTitle = "Song";
-        core.albumLink.status = "Saved";
+        core.albumLink.status = StatusLine("Saved %s", "12:00");
         core.albumLink.songs.push_back({"x", "X", 1, 0, 0, ""});
         core.albumLink.ownSongValid = true;
         core.albumWriteStamp = 12;
@@ -194,7 +194,7 @@ TEST_F(AlbumOperationsTest, UnlinkKeepsIdAndTitle)
     UnlinkAlbum(core);
     EXPECT_EQ(GetAlbumPath(core), "");
     EXPECT_TRUE(core.albumLink.songs.empty());
-    EXPECT_EQ(core.albumLink.status, "");
+    EXPECT_TRUE(core.albumLink.status.Empty());
     EXPECT_FALSE(core.albumLink.ownSongValid);
     EXPECT_STREQ(core.statusMessage, "UNLINKED - THE SONG STAYS IN THE TABLE");
     EXPECT_EQ(core.statusExpiry, clock.steady + 4);

@@ -15,6 +15,7 @@
 
 #include "core/album_link.h"
 #include "core/album_table_file.h"
+#include "core/format.h"
 #include "core/overlay_snapshot.h"
 #include "core/state_text.h"
 #include "core/timer_core.h"
@@ -61,7 +62,7 @@ const AlbumSong* SongWithId(const std::vector<AlbumSong>& songs, const std::stri
 std::string LinkStatus(TimerCore& core)
 {
     std::lock_guard<std::mutex> lock(core.albumLink.mutex);
-    return core.albumLink.status;
+    return StatusLineText(core.albumLink.status);
 }
 
 std::string StatusMessage(TimerCore& core)
@@ -389,11 +390,41 @@ TEST_F(AlbumSyncTest, CsvTextIsTheSummaryOfTheTable)
     EXPECT_EQ(song.core.AlbumCsvText(), "");
 }
 
+// Kept as what happened and when, the status line reads in the language of
+// the moment it is shown.
+TEST_F(AlbumSyncTest, StatusLineFollowsALanguageSwitch)
+{
+    Song song("Opening");
+    song.core.LinkAlbumFile(table_, true);
+    const std::string time = FormatClockTime(song.clock.system);
+    const struct {
+        testing::Language language;
+        std::string saved;
+    } cases[] = {
+        {testing::English, "Saved " + time},   {testing::German, "Gespeichert " + time},
+        {testing::Spanish, "Guardado " + time}, {testing::French, "Enregistr\xc3\xa9 " + time},
+        {testing::Italian, "Salvato " + time},
+    };
+    for (const auto& c : cases) {
+        const LanguageScope shown(c.language);
+        EXPECT_EQ(LinkStatus(song.core), c.saved) << c.language;
+        OverlaySnapshot snapshot;
+        song.core.TakeOverlaySnapshot(snapshot);
+        EXPECT_EQ(StatusLineText(snapshot.albumStatus), c.saved) << c.language;
+    }
+}
+
 TEST_F(AlbumSyncTest, AlbumLinkedByOneInstanceIsOfferedToTheOthers)
 {
     Song first("First");
     Song second("Second");
+    const std::uint64_t secondRevision = second.core.mutex.Revision();
+    const std::uint64_t linkedChanges = LinkedAlbumsChanges();
     first.core.LinkAlbumFile(table_, true);
+    // The second song's record stays as it was: an open ALBUM page learns of
+    // the offer from the changes of the linked albums.
+    EXPECT_EQ(second.core.mutex.Revision(), secondRevision);
+    EXPECT_NE(LinkedAlbumsChanges(), linkedChanges);
     OverlaySnapshot snapshot;
     second.core.TakeOverlaySnapshot(snapshot);
     EXPECT_EQ(snapshot.offeredAlbum, "Artist - Album");

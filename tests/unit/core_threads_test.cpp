@@ -104,7 +104,7 @@ TEST(CoreThreadsTest, SyncThreadsGoOnAfterAPassThatThrows)
         clock.failing = testing::FailingClock::System;
         {
             std::lock_guard lock(core.mutex);
-            core.teamStatus.clear();
+            core.teamStatus = {};
             core.changed = true;
         }
         SetSongTitle(core, "Renamed");
@@ -120,7 +120,7 @@ TEST(CoreThreadsTest, SyncThreadsGoOnAfterAPassThatThrows)
         };
         EXPECT_TRUE(waitFor([&] {
             std::lock_guard<std::mutex> lock(core.mutex.ForReading());
-            return core.teamStatus.rfind("Synced ", 0) == 0;
+            return StatusLineText(core.teamStatus).rfind("Synced ", 0) == 0;
         }));
         EXPECT_TRUE(waitFor([&] {
             std::vector<AlbumSong> songs;

@@ -368,7 +368,8 @@ TEST(OverlaySignature, OtherPagesSignWhatTheyShow)
     const Case cases[] = {
         {"team: a person's second", &team, [](OverlaySnapshot& s) { s.persons[0].seconds += 1; }, true},
         {"team: a person's tenth", &team, [](OverlaySnapshot& s) { s.persons[0].seconds += 0.1; }, false},
-        {"team: the team status", &team, [](OverlaySnapshot& s) { s.teamStatus = "SYNCED"; }, true},
+        {"team: the team status", &team,
+         [](OverlaySnapshot& s) { s.teamStatus = korvane::StatusLine("Synced %s", "12:00"); }, true},
         {"team: the log", &team, [](OverlaySnapshot& s) { s.entries.emplace_back(); }, false},
         {"album: a shown song's minutes", &album, [](OverlaySnapshot& s) { s.albumRows[2].seconds += 60; }, true},
         {"album: a shown song's seconds", &album, [](OverlaySnapshot& s) { s.albumRows[2].seconds += 10; }, false},

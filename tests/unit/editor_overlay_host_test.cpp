@@ -176,10 +176,10 @@ TEST_F(OverlayHostTest, ModelOperationsReachTheCore)
     EXPECT_EQ(core.workLog.currentEntryId, "");
 
     core.teamPath = "/shared/Team.korvane";
-    core.teamStatus = "Synced";
+    core.teamStatus = korvane::StatusLine("Synced %s", "12:00");
     editor.UnlinkTeamPressed();
     EXPECT_EQ(core.teamPath, "");
-    EXPECT_EQ(core.teamStatus, "");
+    EXPECT_TRUE(core.teamStatus.Empty());
     EXPECT_EQ(Status(), "UNLINKED - THE LOG STAYS AS IT IS");
 
     core.logoPath = "/pictures/logo.png";

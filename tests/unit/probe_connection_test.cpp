@@ -1,5 +1,6 @@
 #include "core/probe_connection.h"
 #include "core/project_name.h"
+#include "local_x_server.h"
 #include "scoped_environment.h"
 #include "tests/silent_x_server.h"
 #include "tests/stalling_x_proxy.h"
@@ -64,25 +65,13 @@ TEST_F(ProbeConnectionTest, NothingConnectsAfterACut)
 // The real X server of DISPLAY, holding windows of this process for the probe
 // to walk, behind a proxy that stops its answers part of the way through.
 // Skipped when no server answers.
-class ProbeCutMidWalkTest : public ::testing::Test {
+class ProbeCutMidWalkTest : public testing::LocalXServerTest {
 protected:
     void SetUp() override
     {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || display[0] != ':')
-            GTEST_SKIP() << "no local DISPLAY";
-        serverDisplay = display;
-        connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection))
-            GTEST_SKIP() << "no X server answers on " << display;
-        CreateOwnWindows();
-    }
-
-    // Closing the connection destroys its windows.
-    void TearDown() override
-    {
-        if (connection != nullptr)
-            xcb_disconnect(connection);
+        LocalXServerTest::SetUp();
+        if (!IsSkipped())
+            CreateOwnWindows();
     }
 
     // Enough windows that the walk's replies run to several kilobytes.
@@ -108,9 +97,6 @@ protected:
         std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     }
 
-    std::string serverDisplay;
-    xcb_connection_t* connection = nullptr;
-    ScopedEnvironment environment{"DISPLAY"};
 };
 
 TEST_F(ProbeCutMidWalkTest, CutEndsAProbeWhereverItWaits)

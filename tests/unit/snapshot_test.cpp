@@ -317,7 +317,7 @@ TEST(AlbumViewTest, RowsInNaturalOrderWithTheOwnSongInPlace)
     AlbumLink link;
     link.albumPath = "/m/Album.xlsx";
     link.linkId = "own";
-    link.status = "Saved 12:00";
+    link.status = StatusLine("Saved %s", "12:00");
     link.songs = {
         {"a", "Track 10", 1, 10, 0, ""},
         {"own", "track 2", 1, 0, 0, ""},
@@ -327,7 +327,7 @@ TEST(AlbumViewTest, RowsInNaturalOrderWithTheOwnSongInPlace)
     link.ownSongValid = true;
     const AlbumView view = BuildAlbumView(link, "Project", "");
     EXPECT_EQ(view.albumName, "Album");
-    EXPECT_EQ(view.albumStatus, "Saved 12:00");
+    EXPECT_EQ(StatusLineText(view.albumStatus), "Saved 12:00");
     EXPECT_EQ(view.songTitle, "Project");
     ASSERT_EQ(view.albumRows.size(), 3u);
     EXPECT_EQ(view.albumRows[0].title, "Intro");

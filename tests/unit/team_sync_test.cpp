@@ -104,6 +104,13 @@ auto Read(TimerCore& core, Field field)
     return core.*field;
 }
 
+// The status line as the TEAM page shows it now.
+std::string Read(TimerCore& core, StatusLine TimerCore::*field)
+{
+    std::lock_guard lock(core.mutex);
+    return StatusLineText(core.*field);
+}
+
 template <typename Condition>
 bool WaitFor(Condition condition, std::chrono::seconds limit = std::chrono::seconds(15))
 {
@@ -148,6 +155,50 @@ TEST_F(TeamSyncTest, CreateWritesTheWholeLogAndLinksIt)
     EXPECT_EQ(Read(core, &TimerCore::teamPath), team.string());
     EXPECT_STREQ(Read(core, &TimerCore::statusMessage), "TEAM FILE CREATED");
     EXPECT_EQ(Read(core, &TimerCore::teamStatus), "Synced " + FormatClockTime(clock.system));
+}
+
+// The status line is kept as what happened and when, and reads in the
+// language of the moment it is shown, however long ago it was written.
+TEST_F(TeamSyncTest, StatusLineFollowsALanguageSwitch)
+{
+    TimerCore synced(false, clock);
+    synced.CreateTeamFile(team.string());
+    const fs::path other = folder / "Other.korvane";
+    TimerCore blocked(false, clock);
+    blocked.CreateTeamFile(other.string());
+    Write(other, "my notes\n");
+    TeamSyncMemory memory;
+    RunTeamPass(blocked, memory, other.string(), TeamPass::Sync);
+
+    const std::string time = FormatClockTime(clock.system);
+    struct Case {
+        testing::Language language;
+        std::string synced;
+        std::string blocked;
+    };
+    const Case cases[] = {
+        {testing::English, "Synced " + time,
+         "Cannot write the team file (THIS IS NOT A KORVANE TEAM FILE) - is the folder available?"},
+        {testing::German, "Abgeglichen " + time,
+         "Team-Datei nicht schreibbar (DAS IST KEINE KORVANE-TEAM-DATEI) - ist der Ordner erreichbar?"},
+        {testing::Spanish, "Sincronizado " + time,
+         "No se puede escribir el archivo de equipo (NO ES UN ARCHIVO DE EQUIPO DE KORVANE): "
+         "\xc2\xbf" "est\xc3\xa1 disponible la carpeta?"},
+        {testing::French, "Synchronis\xc3\xa9 " + time,
+         "Impossible d'\xc3\xa9" "crire le fichier d'\xc3\xa9quipe (CE N'EST PAS UN FICHIER D'\xc3\x89QUIPE "
+         "KORVANE) : le dossier est-il disponible ?"},
+        {testing::Italian, "Sincronizzato " + time,
+         "Impossibile scrivere il file del team (NON \xc3\x88 UN FILE DEL TEAM DI KORVANE): la cartella "
+         "\xc3\xa8 disponibile?"},
+    };
+    for (const Case& c : cases) {
+        const testing::LanguageScope shown(c.language);
+        EXPECT_EQ(Read(synced, &TimerCore::teamStatus), c.synced) << c.language;
+        EXPECT_EQ(Read(blocked, &TimerCore::teamStatus), c.blocked) << c.language;
+        OverlaySnapshot snapshot;
+        synced.TakeOverlaySnapshot(snapshot);
+        EXPECT_EQ(StatusLineText(snapshot.teamStatus), c.synced) << c.language;
+    }
 }
 
 TEST_F(TeamSyncTest, CreateThatCannotWriteLinksNothing)

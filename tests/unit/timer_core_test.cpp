@@ -230,11 +230,11 @@ TEST_F(TimerCoreTest, CommentEditChangesTheRowItNames)
 TEST_F(TimerCoreTest, UnlinkTeamKeepsTheLog)
 {
     core.teamPath = "/share/T.korvane";
-    core.teamStatus = "Synced 12:00";
+    core.teamStatus = StatusLine("Synced %s", "12:00");
     core.workLog.entries = {{"a", "Ann", 1, 2, "", false, 0}};
     core.UnlinkTeam();
     EXPECT_EQ(core.teamPath, "");
-    EXPECT_EQ(core.teamStatus, "");
+    EXPECT_TRUE(core.teamStatus.Empty());
     EXPECT_EQ(core.workLog.entries.size(), 1u);
     EXPECT_STREQ(core.statusMessage, "UNLINKED - THE LOG STAYS AS IT IS");
 }

@@ -52,6 +52,8 @@ constexpr KeySlot kKeySlots[] = {
     {Slot::Argument, "PdfInfoRow", 0},
     {Slot::Argument, "DrawTimeRow", 1},
     {Slot::Argument, "MakeSegmentedControl", 3},
+    {Slot::Argument, "StatusLine", 0},
+    {Slot::Assignment, "blockedKey"},
     {Slot::Assignment, "labelKey"},
     {Slot::Assignment, "hint"},
     {Slot::Assignment, "BadTime"},
@@ -335,6 +337,9 @@ TEST(TranslationKeys, FindsTheKeysEachWayTheCodeHandsThemOn)
         {R"c(const char* WriteExportFile(int f) { if (f) return Name("x"); return Ok(f) ? "EXPORTED" : "FAILED"; })c",
          {"EXPORTED", "FAILED"}},
         {R"c(WriteExportFile(path, "bytes");)c", {}},
+        {R"c(return StatusLine("Saved %s", FormatClockTime(now));)c", {"Saved %s"}},
+        {R"c(blockedKey = "THIS IS NOT A KORVANE TEAM FILE"; blocked = blockedKey;)c",
+         {"THIS IS NOT A KORVANE TEAM FILE"}},
         {R"c(Draw("Translate(\"x\")");)c", {}},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
 #!/bin/bash
-# Drives the CLAP editor with the pointer and the keyboard: the compact view
-# and back, the About page, a release outside START, START itself, naming
+# Drives the CLAP editor with the pointer and the keyboard: the pointer
+# leaving the window, the compact view and back, the About page, a release outside START, START itself, naming
 # the project, the resize grip; checks the screens against the references
 # and the saved state.
 #
@@ -12,12 +12,21 @@ clock_digits="60,112 566,230"
 day_values="680,205 790,255"
 
 start_x
-start_session clicks 60 "$(dirname "$0")/demo_state.txt" "$work/state.txt"
+start_session clicks 90 "$(dirname "$0")/demo_state.txt" "$work/state.txt"
 [ "$(window_size "$editor")" = 840x468 ] || fail "the editor opened at $(window_size "$editor")"
 
 rest_pointer
 shot "$work/stopped.png"
 check_screen main_stopped "$work/stopped.png"
+
+# From START straight out of the window: the framework drops the leave
+# event, yet the highlight goes with the pointer.
+xdotool mousemove 309 334
+sleep 0.3
+shot "$work/start-hovered.png"
+differ "$work/start-hovered.png" "$references/main_stopped.png" || fail "START shows no hover"
+xdotool mousemove 1200 700
+expect_screen main_stopped "$work/pointer-gone.png"
 
 click 778 55
 [ "$(window_size "$editor")" = 330x96 ] || fail "the compact view is $(window_size "$editor")"

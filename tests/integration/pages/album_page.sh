@@ -1,7 +1,8 @@
 #!/bin/bash
 # The ALBUM page in the CLAP deliverable. Another song of the same host
 # session (a second instance of the loaded module, restored with a link to
-# "Night Drive") has its album offered; this song makes a NEW album, OPENs
+# "Night Drive" while this page is open, with the pointer resting) has its
+# album offered at once; this song makes a NEW album, OPENs
 # it, UNLINKs, is ADDed TO "Night Drive", saves its CSV, UNLINKs again and
 # CHOOSEs its first album. The file dialogs are answered by the stand-in
 # portal on a private session bus, OPEN reaches a stub xdg-open.
@@ -46,14 +47,17 @@ saved_time="44,202 380,218"
 
 start_portal "$solo" "$work/songs" "$solo"
 start_x
-session_options=(--companion "$work/intro.txt")
+session_options=(--companion "$work/intro.txt" --companion-when "$work/intro.open")
 start_session album 90 "$source_dir/tests/integration/editor/demo_state.txt" "$work/state.txt"
-await_songs "$night" "Intro 5400.000"
 click 695 335   # SETTINGS
 click 352 99    # ALBUM
 rest_pointer
-shot "$work/offered.png" "$page"
-check_screen album_offered "$work/offered.png"
+shot "$work/not-offered.png" "$page"
+differ "$work/not-offered.png" "$references/album_offered.png" || fail "an album was offered before any was linked"
+touch "$work/intro.open"
+await_songs "$night" "Intro 5400.000"
+# Nothing here moves or clicks: the idle refresh alone brings the offer.
+expect_screen album_offered "$work/offered.png" "$page"
 
 click 120 282   # NEW ...
 await_songs "$solo" "Demo Mix 4523.000"
