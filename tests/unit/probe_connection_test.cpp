@@ -23,6 +23,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace korvane {
 namespace {
@@ -161,6 +162,22 @@ TEST_F(ProbeTest, CookieReachesOnlyTheServer)
         EXPECT_EQ(server.ReceivedCookie(), cookie);
         EXPECT_EQ(squatter.Connections(), 0);
     }
+}
+
+// Instances probe on threads of their own; over TCP each finds its cookie
+// without any state shared with the others.
+TEST_F(ProbeTest, ProbesOverTcpRunTogether)
+{
+    ScriptedXServer server(Behaviour::Honest, Listen::Tcp);
+    ASSERT_FALSE(server.Display().empty()) << "no free display number";
+    const std::string number = std::to_string(server.Number());
+    testing::Write(dir_ / "authority", AuthorityEntry(FamilyLocal, HostName(), number, "0123456789abcdef"));
+    ScopedEnvironment::Set("DISPLAY", ("localhost:" + number).c_str());
+    std::vector<std::future<std::string>> titles;
+    for (int i = 0; i < 4; ++i)
+        titles.push_back(std::async(std::launch::async, ProbeOnce));
+    for (auto& title : titles)
+        EXPECT_EQ(title.get(), ScriptedXServer::kTitle);
 }
 
 // An authority "file" that is not one is not read: a FIFO would block
