@@ -10,6 +10,8 @@
 
 namespace korvane {
 
+struct DisplayAddress;
+
 // The X connection of the host-window probe, which another thread may cut:
 // the socket is registered before it connects, and cutting shuts it down, so
 // that every wait of the probe ends at once, whether in the connect, in the
@@ -57,7 +59,7 @@ public:
     XWire* Wire() { return wire.get(); }
 
 private:
-    int Connect(const struct DisplayAddress& target);
+    int Connect(const DisplayAddress& target);
 
     ProbeConnection& probe;
     int socket = -1;

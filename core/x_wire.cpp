@@ -29,14 +29,14 @@ XWire::Setup XWire::Handshake(const std::string& authName, const std::string& au
     if (!Flush() || !Fill(kSetupHeadBytes))
         return Setup::Broken;
     const xproto::SetupHead head = xproto::ReadSetupHead(input.data() + consumed);
-    // At most 256 KB, by the 16 bits that count it.
-    if (!Fill(kSetupHeadBytes + head.bodyBytes))
-        return Setup::Broken;
-    const auto body = input.begin() + static_cast<std::ptrdiff_t>(consumed + kSetupHeadBytes);
     if (head.status != 1) {
         Fail();
         return Setup::Refused;
     }
+    // At most 256 KB, by the 16 bits that count it.
+    if (!Fill(kSetupHeadBytes + head.bodyBytes))
+        return Setup::Broken;
+    const auto body = input.begin() + static_cast<std::ptrdiff_t>(consumed + kSetupHeadBytes);
     root = xproto::FirstRoot(xproto::Bytes(body, body + static_cast<std::ptrdiff_t>(head.bodyBytes)));
     Consume(kSetupHeadBytes + head.bodyBytes);
     return Setup::Accepted;

@@ -22,8 +22,8 @@ public:
     XWire& operator=(const XWire&) = delete;
 
     enum class Setup { Accepted, Refused, Broken };
-    // The server's reason for a refusal is read and dropped: it is the
-    // server's text, and nobody would see it.
+    // The server's reason for a refusal is not read: it is the server's
+    // text, and the host's users have no use for it on its standard error.
     Setup Handshake(const std::string& authName, const std::string& authData);
     // The root window of the first screen of an accepted setup.
     std::optional<std::uint32_t> Root() const { return root; }
