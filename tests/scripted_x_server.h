@@ -55,8 +55,12 @@ public:
     static constexpr char kTitle[] = "Fake Song - Host";
     static constexpr std::size_t kFullTitleBytes = 4096;
 
-    explicit ScriptedXServer(Behaviour behaviour, Listen where = Listen::Abstract, int first = 49000)
-        : FakeXDisplay(first, where, behaviour == Behaviour::NeverAccepts ? 0 : 8), behaviour(behaviour)
+    // Each place of listening has display numbers of its own, so that the
+    // fakes of tests that run at the same time never share a number: a
+    // socket file would take the client of another's abstract name.
+    explicit ScriptedXServer(Behaviour behaviour, Listen where = Listen::Abstract, int first = 0)
+        : FakeXDisplay(first > 0 ? first : where == Listen::Abstract ? 49000 : where == Listen::File ? 51000 : 53000,
+                       where, behaviour == Behaviour::NeverAccepts ? 0 : 8), behaviour(behaviour)
     {
         if (behaviour == Behaviour::NeverAccepts) {
             // One waiting client fills a queue of none.
