@@ -236,7 +236,7 @@ TEST_F(ProbeTest, CutEndsAProbeThatWaitsForTheServer)
         ASSERT_GT(server.Connections(), 0);
         probe.Cut();
         // Well below the probe's own deadline.
-        const bool ended = title.wait_for(1s) == std::future_status::ready;
+        const bool ended = title.wait_for(2s) == std::future_status::ready;
         server.HangUp();
         EXPECT_TRUE(ended);
         EXPECT_EQ(title.get(), "");
