@@ -1,5 +1,9 @@
 #include "core/display_cookie.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +22,24 @@ std::string AuthorityFileName()
     return home != nullptr ? std::string(home) + "/.Xauthority" : std::string();
 }
 
+// Only a regular file: a FIFO would block the probe until a writer comes,
+// and a device such as /dev/zero never ends.
+std::FILE* OpenAuthorityFile(const std::string& path)
+{
+    if (path.empty())
+        return nullptr;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return nullptr;
+    struct stat status{};
+    std::FILE* file = nullptr;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        file = ::fdopen(fd, "rb");
+    if (file == nullptr)
+        ::close(fd);
+    return file;
+}
+
 bool Equals(const char* bytes, unsigned short length, const std::string& text)
 {
     return length == text.size() && std::memcmp(bytes, text.data(), length) == 0;
@@ -25,20 +47,19 @@ bool Equals(const char* bytes, unsigned short length, const std::string& text)
 
 // A wild entry stands for every address; an entry without a number for
 // every display.
-bool Admits(const Xauth& entry, const std::string& host, const std::string& display)
+bool Admits(const Xauth& entry, std::uint16_t family, const std::string& address, const std::string& display)
 {
-    const bool address = entry.family == FamilyWild ||
-                         (entry.family == FamilyLocal && Equals(entry.address, entry.address_length, host));
+    const bool known = entry.family == FamilyWild ||
+                       (entry.family == family && Equals(entry.address, entry.address_length, address));
     const bool number = entry.number_length == 0 || Equals(entry.number, entry.number_length, display);
-    return address && number && Equals(entry.name, entry.name_length, kCookieName);
+    return known && number && Equals(entry.name, entry.name_length, kCookieName);
 }
 
 }  // namespace
 
-AuthEntry FindDisplayCookie(const std::string& host, const std::string& display)
+AuthEntry FindDisplayCookie(std::uint16_t family, const std::string& address, const std::string& display)
 {
-    const std::string path = AuthorityFileName();
-    std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rbe");
+    std::FILE* file = OpenAuthorityFile(AuthorityFileName());
     if (file == nullptr)
         return nullptr;
     AuthEntry found;
@@ -46,7 +67,7 @@ AuthEntry FindDisplayCookie(const std::string& host, const std::string& display)
         AuthEntry entry(XauReadAuth(file));
         if (!entry)
             break;
-        if (Admits(*entry, host, display))
+        if (Admits(*entry, family, address, display))
             found = std::move(entry);
     }
     std::fclose(file);

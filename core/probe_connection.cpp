@@ -1,132 +1,154 @@
 #include "core/probe_connection.h"
 
+#include "core/display_address.h"
 #include "core/display_cookie.h"
 
-#include <xcb/xcb.h>
-#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstddef>
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <string>
 
 namespace korvane {
 namespace {
 
-// The local server's socket, as the X library looks for it: the abstract
-// name first, then the file.
-int ConnectLocalSocket(int display)
-{
-    const std::string path = "/tmp/.X11-unix/X" + std::to_string(display);
-    for (const bool abstract : {true, false}) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            return -1;
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::size_t offset = abstract ? 1 : 0;
-        std::memcpy(address.sun_path + offset, path.c_str(), path.size());
-        const auto length =
-            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0)
-            return fd;
-        ::close(fd);
-    }
-    return -1;
-}
+// The whole probe, connect to last reply. A probe runs at the end of a
+// tick, so a server that stalls must not hold the worker for long.
+constexpr std::chrono::seconds kProbeDeadline{3};
+constexpr std::chrono::seconds kFirstRetryPause{2};
+constexpr int kMaxPauseDoublings = 6;
 
-// The handshake over `fd`, with this host's cookie for the display from the
-// authority file when there is one.
-xcb_connection_t* Handshake(int fd, int display)
+// Waits for a non-blocking connect to finish; false when it fails, the
+// deadline passes or a cut shuts the socket down.
+bool AwaitConnect(int socket, std::chrono::steady_clock::time_point deadline)
 {
-    char host[256] = {};
-    if (gethostname(host, sizeof host - 1) != 0)
-        host[0] = '\0';
-    const AuthEntry authority = FindDisplayCookie(host, std::to_string(display));
-    xcb_auth_info_t cookie{};
-    if (authority) {
-        cookie.namelen = authority->name_length;
-        cookie.name = authority->name;
-        cookie.datalen = authority->data_length;
-        cookie.data = authority->data;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd waiting{socket, POLLOUT, 0};
+        const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        int error = 0;
+        socklen_t size = sizeof error;
+        return ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0 &&
+               (waiting.revents & (POLLHUP | POLLERR)) == 0;
     }
-    return xcb_connect_to_fd(fd, authority ? &cookie : nullptr);
 }
 
 }  // namespace
-
-xcb_connection_t* ProbeConnection::Open()
-{
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (cut)
-            return nullptr;
-    }
-    char* host = nullptr;
-    int display = 0;
-    const char* name = std::getenv("DISPLAY");
-    if (name == nullptr || xcb_parse_display(name, &host, &display, nullptr) == 0)
-        return nullptr;
-    const bool local = host[0] == '\0' || std::strcmp(host, "unix") == 0;
-    std::free(host);
-
-    if (!local) {
-        // Over the network the library connects; only what follows the
-        // handshake can be cut.
-        xcb_connection_t* connection = xcb_connect(name, nullptr);
-        if (!xcb_connection_has_error(connection) && !Attach(xcb_get_file_descriptor(connection))) {
-            xcb_disconnect(connection);
-            return nullptr;
-        }
-        return connection;
-    }
-    const int fd = ConnectLocalSocket(display);
-    if (fd < 0)
-        return nullptr;
-    if (!Attach(fd)) {
-        ::close(fd);
-        return nullptr;
-    }
-    // The connection owns fd from here, also when the handshake fails.
-    return Handshake(fd, display);
-}
-
-void ProbeConnection::Close(xcb_connection_t* connection)
-{
-    Detach();
-    xcb_disconnect(connection);
-}
 
 void ProbeConnection::Cut()
 {
     std::lock_guard<std::mutex> lock(mutex);
     cut = true;
-    // Only the reading side: a read ends at once and the connection fails,
-    // while a write in progress cannot raise SIGPIPE in the host.
-    if (cuttableSocket >= 0)
-        ::shutdown(cuttableSocket, SHUT_RD);
+    // Ends a connect in progress as well as a read or a write.
+    if (socket >= 0)
+        ::shutdown(socket, SHUT_RDWR);
 }
 
-bool ProbeConnection::Attach(int socket)
+int ProbeConnection::Register(int domain)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    if (cut)
-        return false;
-    // A duplicate of our own: the connection may close the original at any
-    // time, and shutting the duplicate down cuts the same socket.
-    cuttableSocket = ::fcntl(socket, F_DUPFD_CLOEXEC, 0);
-    return true;
+    if (cut || socket >= 0)
+        return -1;
+    socket = ::socket(domain, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    return socket;
 }
 
-void ProbeConnection::Detach()
+// Closed under the lock, so that a cut never shuts down a number that
+// something else of the host has been given meanwhile.
+void ProbeConnection::Release(int released)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    if (cuttableSocket >= 0)
-        ::close(cuttableSocket);
-    cuttableSocket = -1;
+    if (released >= 0 && released == socket) {
+        ::close(socket);
+        socket = -1;
+    }
+}
+
+bool ProbeConnection::IsCut()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return cut;
+}
+
+bool ProbeConnection::MayTry(Clock::time_point now)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return !cut && now >= retryAt;
+}
+
+void ProbeConnection::Count(bool failed, Clock::time_point now)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!failed) {
+        failures = 0;
+        return;
+    }
+    retryAt = now + kFirstRetryPause * (1 << std::min(failures, kMaxPauseDoublings));
+    ++failures;
+}
+
+ProbeSession::ProbeSession(ProbeConnection& probe) : probe(probe)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (!probe.MayTry(start))
+        return;
+    const DisplayAddresses display = ResolveDisplay(std::getenv("DISPLAY"));
+    const DisplayAddress* reached = nullptr;
+    for (const DisplayAddress& target : display.addresses) {
+        socket = Connect(target);
+        if (socket < 0)
+            continue;
+        if (AwaitConnect(socket, start + kProbeDeadline)) {
+            reached = &target;
+            break;
+        }
+        probe.Release(socket);
+        socket = -1;
+    }
+    if (reached == nullptr)
+        return;
+    if (reached->address.ss_family != AF_UNIX) {
+        // Requests go out in batches; waiting for more to send only delays them.
+        const int on = 1;
+        ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+    const AuthEntry cookie = FindDisplayCookie(reached->authFamily, reached->authAddress, display.number);
+    auto handshaking = std::make_unique<XWire>(socket, start + kProbeDeadline);
+    const XWire::Setup setup =
+        cookie ? handshaking->Handshake(std::string(cookie->name, cookie->name_length),
+                                        std::string(cookie->data, cookie->data_length))
+               : handshaking->Handshake(std::string(), std::string());
+    probe.Count(setup != XWire::Setup::Accepted, std::chrono::steady_clock::now());
+    if (setup == XWire::Setup::Accepted)
+        wire = std::move(handshaking);
+}
+
+ProbeSession::~ProbeSession() { probe.Release(socket); }
+
+// A socket registered for the cut before it connects; -1 when it cannot
+// connect.
+int ProbeSession::Connect(const DisplayAddress& target)
+{
+    const int fd = probe.Register(target.address.ss_family);
+    if (fd < 0)
+        return -1;
+    const bool started = ::connect(fd, reinterpret_cast<const sockaddr*>(&target.address), target.length) == 0 ||
+                         errno == EINPROGRESS;
+    // A cut that came before the connect began found nothing to end.
+    if (started && !probe.IsCut())
+        return fd;
+    probe.Release(fd);
+    return -1;
 }
 
 }  // namespace korvane

@@ -1,36 +1,69 @@
 #pragma once
 
-#include <mutex>
+#include "core/x_wire.h"
 
-struct xcb_connection_t;
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace korvane {
 
+struct DisplayAddress;
+
 // The X connection of the host-window probe, which another thread may cut:
-// cutting shuts its socket down, so that every read the probe waits in ends
-// at once, even in the handshake with a server that never answers. Destroying
-// the plug-in cuts it instead of waiting for a probe in flight.
+// the socket is registered before it connects, and cutting shuts it down, so
+// that every wait of the probe ends at once, whether in the connect, in the
+// handshake or in the walk. Destroying the plug-in cuts it instead of
+// waiting for a probe in flight. One probe at a time.
 class ProbeConnection {
 public:
     ProbeConnection() = default;
     ProbeConnection(const ProbeConnection&) = delete;
     ProbeConnection& operator=(const ProbeConnection&) = delete;
 
-    // A connection to the X server of DISPLAY, possibly in error, to be given
-    // back to Close; null when there is none, also after a cut.
-    xcb_connection_t* Open();
-    void Close(xcb_connection_t* connection);
     // Cuts the connection in flight, and refuses every later one.
     void Cut();
 
 private:
-    // Keeps a duplicate of the socket for cutting; false after a cut.
-    bool Attach(int socket);
-    void Detach();
+    friend class ProbeSession;
+    using Clock = std::chrono::steady_clock;
+
+    // A new non-blocking socket of `domain`, owned here until Release; -1
+    // after a cut or while another probe holds one.
+    int Register(int domain);
+    void Release(int socket);
+    bool IsCut();
+    // A server that refuses us, or does not finish the handshake, is asked
+    // again after a pause that doubles with each failure in a row.
+    bool MayTry(Clock::time_point now);
+    void Count(bool failed, Clock::time_point now);
 
     std::mutex mutex;
-    int cuttableSocket = -1;
+    int socket = -1;
     bool cut = false;
+    int failures = 0;
+    Clock::time_point retryAt{};
+};
+
+// One probe's connection to the X server of DISPLAY, with the handshake
+// done when Wire() is not null; closed when the session ends, on every path.
+class ProbeSession {
+public:
+    explicit ProbeSession(ProbeConnection& probe);
+    ~ProbeSession();
+    ProbeSession(const ProbeSession&) = delete;
+    ProbeSession& operator=(const ProbeSession&) = delete;
+
+    XWire* Wire() { return wire.get(); }
+
+private:
+    int Connect(const DisplayAddress& target);
+
+    ProbeConnection& probe;
+    int socket = -1;
+    std::unique_ptr<XWire> wire;
 };
 
 }  // namespace korvane

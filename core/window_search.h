@@ -1,19 +1,19 @@
 #pragma once
 
-#include <xcb/xcb.h>
-
 #include <cstdint>
 #include <string>
 
 namespace korvane {
 
+class XWire;
+
 // The state of one search for the host's main window, alive for one probe.
 // An atom is 0 when the server does not know its name.
 struct WindowSearch {
-    xcb_connection_t* connection = nullptr;
-    xcb_atom_t pidAtom = 0;
-    xcb_atom_t nameAtom = 0;
-    xcb_atom_t utf8Atom = 0;
+    XWire* connection = nullptr;
+    std::uint32_t pidAtom = 0;
+    std::uint32_t nameAtom = 0;
+    std::uint32_t utf8Atom = 0;
     std::int32_t ownProcessId = 0;
     std::int32_t parentProcessId = 0;
     std::string bestTitle;
@@ -25,6 +25,9 @@ struct WindowSearch {
 // first of equally large ones in walk order wins. The requests of a whole
 // level go out before any of their replies is awaited, so a probe waits on
 // the server a few times instead of several times for every window.
-void FindLargestOwnWindow(WindowSearch& search, xcb_window_t window, int depth);
+//
+// A tree larger than any desktop's, or an answer that breaks the protocol,
+// ends the walk with the connection broken.
+void FindLargestOwnWindow(WindowSearch& search, std::uint32_t window, int depth);
 
 }  // namespace korvane

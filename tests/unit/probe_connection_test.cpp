@@ -1,61 +1,268 @@
+#include "core/display_cookie.h"
 #include "core/probe_connection.h"
 #include "core/project_name.h"
 #include "local_x_server.h"
 #include "scoped_environment.h"
-#include "tests/silent_x_server.h"
+#include "temp_files.h"
+#include "tests/scripted_x_server.h"
 #include "tests/stalling_x_proxy.h"
 
+#include <X11/Xauth.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace korvane {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Behaviour;
+using testing::Listen;
+using testing::ScriptedXServer;
 
-class ProbeConnectionTest : public ::testing::Test {
+std::string ProbeOnce()
+{
+    ProbeConnection probe;
+    return FindHostWindowTitle(probe);
+}
+
+int OpenDescriptors()
+{
+    int count = 0;
+    if (DIR* folder = ::opendir("/proc/self/fd")) {
+        while (::readdir(folder) != nullptr)
+            ++count;
+        ::closedir(folder);
+    }
+    return count;
+}
+
+// An authority file entry in the format of the X authority library: each
+// field counted by two bytes, most significant first.
+std::string AuthorityEntry(std::uint16_t family, const std::string& address, const std::string& number,
+                           const std::string& data)
+{
+    std::string entry;
+    const auto put = [&entry](const std::string& field) {
+        entry += static_cast<char>(field.size() >> 8);
+        entry += static_cast<char>(field.size() & 0xff);
+        entry += field;
+    };
+    entry += static_cast<char>(family >> 8);
+    entry += static_cast<char>(family & 0xff);
+    put(address);
+    put(number);
+    put("MIT-MAGIC-COOKIE-1");
+    put(data);
+    return entry;
+}
+
+std::string HostName()
+{
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    return host;
+}
+
+// Every probe of these tests reads the authority file named here.
+class ProbeTest : public testing::TempFolderTest {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(server.Display().empty()) << "no free display number";
-        ScopedEnvironment::Set("DISPLAY", server.Display().c_str());
+        TempFolderTest::SetUp();
+        ScopedEnvironment::Set("XAUTHORITY", (dir_ / "authority").c_str());
     }
 
-    bool WaitForConnection()
-    {
-        for (int i = 0; i < 500 && server.Connections() == 0; ++i)
-            std::this_thread::sleep_for(10ms);
-        return server.Connections() > 0;
-    }
-
-    testing::SilentXServer server;
-    ScopedEnvironment environment{"DISPLAY"};
-    ProbeConnection probe;
+    ScopedEnvironment environment{"DISPLAY", "XAUTHORITY"};
 };
 
-TEST_F(ProbeConnectionTest, CutEndsAProbeThatWaitsForTheServer)
+struct ServerCase {
+    const char* name;
+    Behaviour behaviour;
+    Listen where;
+    std::string expected;
+};
+
+// Whatever the server answers, the probe ends without a crash, with the
+// title only when every answer was sound, and with its connection closed.
+TEST_F(ProbeTest, AnswersOfEveryKindEndTheProbe)
 {
-    auto title = std::async(std::launch::async, [this] { return FindHostWindowTitle(probe); });
-    ASSERT_TRUE(WaitForConnection());
-    probe.Cut();
-    // Far beyond what a cut probe takes; one that keeps waiting ends only
-    // when the server hangs up.
+    const std::string title = ScriptedXServer::kTitle;
+    const ServerCase cases[] = {
+        {"honest, abstract name", Behaviour::Honest, Listen::Abstract, title},
+        {"honest, socket file", Behaviour::Honest, Listen::File, title},
+        {"honest, over TCP", Behaviour::Honest, Listen::Tcp, title},
+        {"events before every reply", Behaviour::Chatty, Listen::Abstract, title},
+        {"a title of all the bytes asked for", Behaviour::FullTitle, Listen::Abstract,
+         std::string(ScriptedXServer::kFullTitleBytes, 'f')},
+        {"refused handshake", Behaviour::Refuses, Listen::Abstract, ""},
+        {"a screen the setup does not hold", Behaviour::LyingScreens, Listen::Abstract, ""},
+        {"a title length beyond its reply", Behaviour::LyingTitleLength, Listen::Abstract, ""},
+        {"a pid length beyond its reply", Behaviour::LyingPidLength, Listen::Abstract, ""},
+        {"a child count beyond its reply", Behaviour::LyingChildCount, Listen::Abstract, ""},
+        {"a reply of 16 GB", Behaviour::LyingReplyLength, Listen::Abstract, ""},
+        {"a title of 64 KB", Behaviour::HugeTitle, Listen::Abstract, ""},
+        {"65535 children of the root", Behaviour::WideTree, Listen::Abstract, ""},
+        {"200 children of every window", Behaviour::BranchingTree, Listen::Abstract, ""},
+    };
+    for (const ServerCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const int descriptors = OpenDescriptors();
+        ScriptedXServer server(row.behaviour, row.where);
+        ASSERT_FALSE(server.Display().empty()) << "no free display number";
+        ScopedEnvironment::Set("DISPLAY", server.Display().c_str());
+        EXPECT_EQ(ProbeOnce(), row.expected);
+        EXPECT_EQ(server.Connections(), 1);
+        server.HangUp();
+        EXPECT_EQ(OpenDescriptors(), descriptors);
+    }
+}
+
+// ":N" is tried on TCP port 6000 + N of this machine when no local socket
+// answers, as the X library does.
+TEST_F(ProbeTest, LocalDisplayFallsBackToTcp)
+{
+    ScriptedXServer server(Behaviour::Honest, Listen::Tcp);
+    ASSERT_FALSE(server.Display().empty()) << "no free display number";
+    ScopedEnvironment::Set("DISPLAY", (":" + std::to_string(server.Number())).c_str());
+    EXPECT_EQ(ProbeOnce(), ScriptedXServer::kTitle);
+}
+
+// The cookie goes to the server that listens on the socket file, never to
+// whoever took the abstract name of the same display; over TCP on this
+// machine the entry of this machine's name admits.
+TEST_F(ProbeTest, CookieReachesOnlyTheServer)
+{
+    for (const Listen where : {Listen::File, Listen::Tcp}) {
+        SCOPED_TRACE(where == Listen::File ? "socket file" : "TCP");
+        // The squatter first, so that the server takes the same number.
+        ScriptedXServer squatter(Behaviour::Silent, Listen::Abstract);
+        ScriptedXServer server(Behaviour::Honest, where, squatter.Number());
+        ASSERT_FALSE(server.Display().empty()) << "no free display number";
+        ASSERT_EQ(server.Number(), squatter.Number());
+        const std::string number = std::to_string(server.Number());
+        const std::string cookie = "0123456789abcdef";
+        testing::Write(dir_ / "authority", AuthorityEntry(FamilyLocal, "elsewhere", number, "wrong cookie 000") +
+                                               AuthorityEntry(FamilyLocal, HostName(), number, cookie));
+        ScopedEnvironment::Set("DISPLAY", server.Display().c_str());
+        EXPECT_EQ(ProbeOnce(), ScriptedXServer::kTitle);
+        EXPECT_EQ(server.ReceivedCookie(), cookie);
+        EXPECT_EQ(squatter.Connections(), 0);
+    }
+}
+
+// Instances probe on threads of their own; over TCP each finds its cookie
+// without any state shared with the others.
+TEST_F(ProbeTest, ProbesOverTcpRunTogether)
+{
+    ScriptedXServer server(Behaviour::Honest, Listen::Tcp);
+    ASSERT_FALSE(server.Display().empty()) << "no free display number";
+    const std::string number = std::to_string(server.Number());
+    testing::Write(dir_ / "authority", AuthorityEntry(FamilyLocal, HostName(), number, "0123456789abcdef"));
+    ScopedEnvironment::Set("DISPLAY", ("localhost:" + number).c_str());
+    std::vector<std::future<std::string>> titles;
+    for (int i = 0; i < 4; ++i)
+        titles.push_back(std::async(std::launch::async, ProbeOnce));
+    for (auto& title : titles)
+        EXPECT_EQ(title.get(), ScriptedXServer::kTitle);
+}
+
+// An authority "file" that is not one is not read: a FIFO would block
+// until a writer comes, a device never ends.
+TEST_F(ProbeTest, AuthorityThatIsNoRegularFileIsNotRead)
+{
+    const std::string fifo = (dir_ / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), dir_.string()}) {
+        SCOPED_TRACE(path);
+        ScopedEnvironment::Set("XAUTHORITY", path.c_str());
+        auto found = std::async(std::launch::async, [] { return FindDisplayCookie(FamilyLocal, HostName(), "0"); });
+        ASSERT_EQ(found.wait_for(10s), std::future_status::ready) << "the probe waits on its authority file";
+        EXPECT_EQ(found.get(), nullptr);
+    }
+}
+
+// A refusal says why on the server's side only: nothing of it reaches the
+// host's standard error. The next attempts wait longer each time.
+TEST_F(ProbeTest, RefusedHandshakeIsSilentAndBacksOff)
+{
+    ScriptedXServer server(Behaviour::Refuses);
+    ASSERT_FALSE(server.Display().empty()) << "no free display number";
+    ScopedEnvironment::Set("DISPLAY", server.Display().c_str());
+    const std::string captured = (dir_ / "stderr").string();
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::dup2(file, STDERR_FILENO);
+    ProbeConnection probe;
+    const std::string first = FindHostWindowTitle(probe);
+    const std::string second = FindHostWindowTitle(probe);
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(file);
+    EXPECT_EQ(first, "");
+    EXPECT_EQ(second, "");
+    EXPECT_EQ(testing::Contents(captured), "");
+    EXPECT_EQ(server.Connections(), 1);
+}
+
+// A probe that waits on the server, in the connect or in the handshake,
+// ends at once when cut.
+TEST_F(ProbeTest, CutEndsAProbeThatWaitsForTheServer)
+{
+    for (const Listen where : {Listen::Abstract, Listen::Tcp}) {
+        SCOPED_TRACE(where == Listen::Tcp ? "TCP" : "local");
+        ScriptedXServer server(Behaviour::Silent, where);
+        ASSERT_FALSE(server.Display().empty()) << "no free display number";
+        ScopedEnvironment::Set("DISPLAY", server.Display().c_str());
+        ProbeConnection probe;
+        auto title = std::async(std::launch::async, [&probe] { return FindHostWindowTitle(probe); });
+        for (int i = 0; i < 500 && server.Connections() == 0; ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_GT(server.Connections(), 0);
+        probe.Cut();
+        // Well below the probe's own deadline.
+        const bool ended = title.wait_for(2s) == std::future_status::ready;
+        server.HangUp();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(title.get(), "");
+    }
+}
+
+// A local socket whose accept queue is full does not hold the probe.
+TEST_F(ProbeTest, FullAcceptQueueDoesNotHoldTheProbe)
+{
+    ScriptedXServer server(Behaviour::NeverAccepts);
+    ASSERT_FALSE(server.Display().empty()) << "no free display number";
+    ScopedEnvironment::Set("DISPLAY", server.Display().c_str());
+    auto title = std::async(std::launch::async, ProbeOnce);
     const bool ended = title.wait_for(10s) == std::future_status::ready;
     server.HangUp();
     EXPECT_TRUE(ended);
     EXPECT_EQ(title.get(), "");
 }
 
-TEST_F(ProbeConnectionTest, NothingConnectsAfterACut)
+TEST_F(ProbeTest, NothingConnectsAfterACut)
 {
+    ScriptedXServer server(Behaviour::Honest);
+    ASSERT_FALSE(server.Display().empty()) << "no free display number";
+    ScopedEnvironment::Set("DISPLAY", server.Display().c_str());
+    ProbeConnection probe;
     probe.Cut();
     EXPECT_EQ(FindHostWindowTitle(probe), "");
     std::this_thread::sleep_for(100ms);

@@ -1,0 +1,67 @@
+#pragma once
+
+// The few X requests of the host-window probe and the reading of their
+// answers. Every count and length in an answer comes from the server and is
+// checked against the bytes the answer holds before anything is read by it.
+// Everything travels in little-endian order, which the setup request asks
+// for.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane::xproto {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kAtomCardinal = 6;
+constexpr std::uint32_t kAtomString = 31;
+constexpr std::uint32_t kAtomWmName = 39;
+constexpr std::uint8_t kMapStateViewable = 2;
+
+// Every answer starts with 32 bytes; a reply says in them how many more follow.
+constexpr std::size_t kHeaderBytes = 32;
+
+Bytes SetupRequest(const std::string& authName, const std::string& authData);
+Bytes InternAtomRequest(const std::string& name);
+Bytes GetPropertyRequest(std::uint32_t window, std::uint32_t property, std::uint32_t type,
+                         std::uint32_t longLength);
+Bytes GetWindowAttributesRequest(std::uint32_t window);
+Bytes GetGeometryRequest(std::uint32_t window);
+Bytes QueryTreeRequest(std::uint32_t window);
+
+// The first 8 bytes of the server's setup answer.
+struct SetupHead {
+    std::uint8_t status = 0;  // 1 accepted, 0 refused, 2 asks for more authentication
+    std::size_t bodyBytes = 0;
+};
+SetupHead ReadSetupHead(const std::uint8_t* head);
+// The root of the first screen in the body of an accepted setup; none when
+// the setup lists no screen or is too short for what it claims.
+std::optional<std::uint32_t> FirstRoot(const Bytes& body);
+
+// The kind of a 32-byte answer head and, for a reply or an error, the low 16
+// bits of the sequence number of the request it answers.
+enum class AnswerKind { Reply, Error, Event };
+AnswerKind KindOf(const std::uint8_t* head);
+std::uint16_t SequenceOf(const std::uint8_t* head);
+// The bytes after the head: those of a reply, and those of the generic
+// event, the one event whose length is not fixed.
+std::uint64_t TailBytes(const std::uint8_t* head);
+
+// Readers of whole replies (head and tail); each answers nothing when the
+// reply is too short for what it claims.
+std::optional<std::uint32_t> AtomOf(const Bytes& reply);
+struct PropertyValue {
+    std::uint8_t format = 0;
+    std::string bytes;
+};
+std::optional<PropertyValue> PropertyOf(const Bytes& reply);
+std::optional<std::uint8_t> MapStateOf(const Bytes& reply);
+// Width times height.
+std::optional<std::int64_t> AreaOf(const Bytes& reply);
+std::optional<std::vector<std::uint32_t>> ChildrenOf(const Bytes& reply);
+
+}  // namespace korvane::xproto

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/x_protocol.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace korvane {
+
+// The probe's exchange with an X server over a socket that stays the
+// caller's. Requests queue up and go out together when an answer is awaited,
+// and answers are taken in the order of their requests. Whatever the server
+// sends, no more than a bounded amount of it is held in memory, and no wait
+// outlasts the deadline; once anything goes wrong the wire stays broken.
+class XWire {
+public:
+    XWire(int socket, std::chrono::steady_clock::time_point deadline);
+    XWire(const XWire&) = delete;
+    XWire& operator=(const XWire&) = delete;
+
+    enum class Setup { Accepted, Refused, Broken };
+    // The server's reason for a refusal is not read: it is the server's
+    // text, and the host's users have no use for it on its standard error.
+    Setup Handshake(const std::string& authName, const std::string& authData);
+    // The root window of the first screen of an accepted setup.
+    std::optional<std::uint32_t> Root() const { return root; }
+
+    // Queues a request that has a reply; the number to await it by.
+    std::uint16_t Queue(const xproto::Bytes& request);
+
+    enum class Answer { Reply, Error, Broken };
+    // The answer to request `sequence`, which is the oldest one not yet
+    // awaited. A reply longer than `maxReplyBytes` breaks the wire.
+    Answer Await(std::uint16_t sequence, std::size_t maxReplyBytes, xproto::Bytes& reply);
+
+    bool Broken() const { return broken; }
+    // Gives up on a server whose answers go beyond what the caller takes.
+    void Abandon() { broken = true; }
+
+private:
+    bool Flush();
+    // Until the unread input holds `size` bytes.
+    bool Fill(std::size_t size);
+    // Reads what the socket has; false when nothing more will come.
+    bool Receive();
+    bool WaitFor(short events);
+    void Consume(std::size_t size);
+    bool Fail();
+
+    int socket;
+    std::chrono::steady_clock::time_point deadline;
+    xproto::Bytes output;
+    // Bytes [consumed, held) of input are read and not yet taken.
+    xproto::Bytes input;
+    std::size_t held = 0;
+    std::size_t consumed = 0;
+    std::uint16_t lastSequence = 0;
+    std::optional<std::uint32_t> root;
+    bool broken = false;
+};
+
+}  // namespace korvane
