@@ -30,8 +30,15 @@ struct FittedText {
 FittedText FitTrackedText(TextMeasurer& measurer, std::string_view text, float size, float tracking,
                           float maxWidth);
 
+// Whether the text's advance is at most `maxWidth`; a long text costs only
+// what its first `maxWidth` units cost.
+bool TextFitsWidth(TextMeasurer& measurer, std::string_view text, float maxWidth);
+
 // The text cut to `maxWidth` with "..." appended, or unchanged when it fits;
-// empty when even "..." does not fit.
+// empty when even "..." does not fit. The cut is the one that removing the
+// last character until the rest with "..." fits would find, as long as no
+// character makes a line narrower; its cost follows the width, not the
+// length of the text.
 std::string FitTextEllipsis(TextMeasurer& measurer, std::string_view text, float maxWidth);
 
 // First narrows the spacing between characters (down to `minTracking`) to

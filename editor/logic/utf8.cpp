@@ -48,12 +48,4 @@ std::size_t Utf8NextBoundary(std::string_view text, std::size_t caret)
     return caret;
 }
 
-void RemoveLastUtf8Char(std::string& text)
-{
-    while (!text.empty() && IsUtf8Continuation(static_cast<unsigned char>(text.back())))
-        text.pop_back();
-    if (!text.empty())
-        text.pop_back();
-}
-
 }  // namespace DISTRHO

@@ -23,8 +23,4 @@ std::size_t Utf8GlyphCount(std::string_view text);
 std::size_t Utf8PreviousBoundary(std::string_view text, std::size_t caret);
 std::size_t Utf8NextBoundary(std::string_view text, std::size_t caret);
 
-// Drops the last character whole (its continuation bytes and the byte that
-// starts it), so an appended "..." never follows a partial sequence.
-void RemoveLastUtf8Char(std::string& text);
-
 }  // namespace DISTRHO
