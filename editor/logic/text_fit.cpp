@@ -11,10 +11,10 @@ namespace {
 
 constexpr std::string_view kEllipsis = "...";
 
-// Long texts are measured over prefixes that double from this many bytes, so
+// Long texts are measured over spans that double from this many bytes, so
 // what lies far beyond the width is never measured. A text this short is
 // measured whole at once.
-constexpr std::size_t kFirstPrefixBytes = 64;
+constexpr std::size_t kFirstSpanBytes = 64;
 
 float AdvanceWithEllipsis(TextMeasurer& measurer, std::string_view text)
 {
@@ -22,38 +22,6 @@ float AdvanceWithEllipsis(TextMeasurer& measurer, std::string_view text)
     withEllipsis.reserve(text.size() + kEllipsis.size());
     withEllipsis.append(text).append(kEllipsis);
     return measurer.Advance(withEllipsis);
-}
-
-// Cutting the last character off removes its continuation bytes and the byte
-// before them, so every cut ends before a byte that is no continuation byte
-// (or is empty) and an appended "..." never follows a partial sequence.
-std::size_t CutAtOrBefore(std::string_view text, std::size_t pos)
-{
-    while (pos > 0 && pos < text.size() && IsUtf8Continuation(static_cast<unsigned char>(text[pos])))
-        --pos;
-    return pos;
-}
-
-struct WidthProbe {
-    // The whole text is at most the limit wide.
-    bool fits = false;
-    // The prefix measured last: the whole text when it fits, else a prefix
-    // that is already too wide, and its advance.
-    std::size_t end = 0;
-    float width = 0;
-};
-
-// Whether the text is at most `limit` wide. No character makes a line
-// narrower, so a prefix that is too wide shows that the whole text is: a long
-// text costs what its first `limit` units cost.
-WidthProbe ProbeWidth(TextMeasurer& measurer, std::string_view text, float limit)
-{
-    for (std::size_t length = kFirstPrefixBytes;; length *= 2) {
-        const std::size_t end = length >= text.size() ? text.size() : CutAtOrBefore(text, length);
-        const float width = measurer.Advance(text.substr(0, end));
-        if (width > limit || end == text.size())
-            return {width <= limit, end, width};
-    }
 }
 
 // Finds the longest cut from `lowest` (a character start) up to but not
@@ -90,7 +58,7 @@ private:
     // narrows the range to the side where the answer lies.
     bool Try(std::size_t pos)
     {
-        const std::size_t cut = CutAtOrBefore(text, pos);
+        const std::size_t cut = Utf8StartAtOrBefore(text, pos);
         const bool fits = AdvanceWithEllipsis(measurer, text.substr(0, cut)) <= maxWidth;
         if (fits) {
             best = cut;
@@ -110,17 +78,17 @@ private:
 };
 
 // The text cut as removing one character at a time from the end finds it:
-// the longest cut before the too wide prefix of `probe` that fits with
-// "...", or, when none does, the cut at `lowest` without "...".
+// the longest cut before the too wide prefix `probe` that fits with "...",
+// or, when none does, the cut at `lowest` without "...".
 std::string CutWithEllipsis(TextMeasurer& measurer, std::string_view text, std::size_t lowest,
-                            const WidthProbe& probe, float maxWidth)
+                            const TextReach& probe, float maxWidth)
 {
     // Where the width left beside "..." runs out if the characters are about
     // as wide as each other.
     const float room = maxWidth - measurer.Advance(kEllipsis);
     const float share = probe.width > 0 ? std::clamp(room / probe.width, 0.0f, 1.0f) : 0;
-    const auto guess = static_cast<std::size_t>(static_cast<float>(probe.end) * share);
-    const std::size_t cut = CutSearch(measurer, text, lowest, probe.end, maxWidth).Longest(guess);
+    const auto guess = static_cast<std::size_t>(static_cast<float>(probe.pos) * share);
+    const std::size_t cut = CutSearch(measurer, text, lowest, probe.pos, maxWidth).Longest(guess);
     if (cut == std::string_view::npos)
         return std::string(text.substr(0, lowest));
     std::string result(text.substr(0, cut));
@@ -129,6 +97,21 @@ std::string CutWithEllipsis(TextMeasurer& measurer, std::string_view text, std::
 }
 
 }  // namespace
+
+TextReach MeasureUntilWider(TextMeasurer& measurer, std::string_view text, std::size_t from, bool backwards,
+                            float limit)
+{
+    const std::size_t edge = backwards ? 0 : text.size();
+    const std::size_t room = backwards ? from : text.size() - from;
+    for (std::size_t length = kFirstSpanBytes;; length *= 2) {
+        const std::size_t pos =
+            length >= room ? edge : Utf8StartAtOrBefore(text, backwards ? from - length : from + length);
+        const std::size_t begin = std::min(pos, from);
+        const float width = measurer.Advance(text.substr(begin, std::max(pos, from) - begin));
+        if (width > limit || pos == edge)
+            return {pos, width, width > limit};
+    }
+}
 
 float TrackedWidth(TextMeasurer& measurer, std::string_view text, float tracking)
 {
@@ -179,13 +162,13 @@ FittedText FitTextNarrowingFirst(TextMeasurer& measurer, std::string_view text, 
 
 bool TextFitsWidth(TextMeasurer& measurer, std::string_view text, float maxWidth)
 {
-    return ProbeWidth(measurer, text, maxWidth).fits;
+    return !MeasureUntilWider(measurer, text, 0, false, maxWidth).wider;
 }
 
 std::string FitTextEllipsis(TextMeasurer& measurer, std::string_view text, float maxWidth)
 {
-    const WidthProbe probe = ProbeWidth(measurer, text, maxWidth);
-    if (probe.fits)
+    const TextReach probe = MeasureUntilWider(measurer, text, 0, false, maxWidth);
+    if (!probe.wider)
         return std::string(text);
     return CutWithEllipsis(measurer, text, 0, probe, maxWidth);
 }
@@ -198,15 +181,15 @@ ShrunkText ShrinkTextWithEllipsis(TextMeasurer& measurer, std::string_view text,
     // Wider than this, the text shrinks to minSize whatever its exact width.
     const float shrinksToMinimum =
         minSize > 0 ? std::max(maxWidth, maxWidth * size / minSize) : std::numeric_limits<float>::infinity();
-    const WidthProbe atSize = ProbeWidth(measurer, text, shrinksToMinimum);
-    if (atSize.fits && atSize.width <= maxWidth) {
+    const TextReach atSize = MeasureUntilWider(measurer, text, 0, false, shrinksToMinimum);
+    if (!atSize.wider && atSize.width <= maxWidth) {
         result.text = text;
         return result;
     }
-    result.size = atSize.fits ? std::max(size * maxWidth / atSize.width, minSize) : minSize;
+    result.size = atSize.wider ? minSize : std::max(size * maxWidth / atSize.width, minSize);
     measurer.SetFontSize(result.size);
-    const WidthProbe shrunk = ProbeWidth(measurer, text, maxWidth);
-    if (shrunk.fits || text.size() <= 1) {
+    const TextReach shrunk = MeasureUntilWider(measurer, text, 0, false, maxWidth);
+    if (!shrunk.wider || text.size() <= 1) {
         result.text = text;
         return result;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,21 @@ struct FittedText {
 // the requested size.
 FittedText FitTrackedText(TextMeasurer& measurer, std::string_view text, float size, float tracking,
                           float maxWidth);
+
+struct TextReach {
+    // Where the measured span ends (or, backwards, begins).
+    std::size_t pos = 0;
+    float width = 0;
+    // The span is wider than the limit; otherwise it reaches the text's edge.
+    bool wider = false;
+};
+
+// Measures from byte `from` (a character start) towards the text's end, or
+// backwards towards its start, over spans that double from a few dozen bytes
+// until one is wider than `limit` or reaches the edge. No character makes a
+// line narrower, so a long text costs what its first `limit` units cost.
+TextReach MeasureUntilWider(TextMeasurer& measurer, std::string_view text, std::size_t from, bool backwards,
+                            float limit);
 
 // Whether the text's advance is at most `maxWidth`; a long text costs only
 // what its first `maxWidth` units cost.
