@@ -14,6 +14,7 @@
 #undef GetPluginFactory
 
 #include "canvas_ratio_view.h"
+#include "forwarded_characters_view.h"
 #include "replaced_function.h"
 
 #include "travesty/component.h"
@@ -57,8 +58,10 @@ v3_plugin_view** V3_API CreateView(void* self, const char* name)
     } catch (...) {
         return nullptr;
     }
-    if (view != nullptr)
+    if (view != nullptr) {
         FitHostSizesToCanvas(view);
+        TypeForwardedCharacters(view);
+    }
     return view;
 }
 

@@ -65,12 +65,16 @@ struct StateStream {
     std::string bytes;
 };
 
-// A key as the host forwards it: the character (0 for none) and the VST3
-// virtual key code (0 for none).
+// A key as the host forwards it: the character (0 for none), the VST3
+// virtual key code (0 for none) and VST3's modifier bits.
 struct Key {
     int16_t character;
     int16_t code;
+    int16_t modifiers = 0;
 };
+
+constexpr int16_t kShift = 1 << 0;
+constexpr int16_t kControl = 1 << 3;
 
 constexpr Key kEnter{0, 4};
 constexpr Key kBackspace{0, 1};
@@ -146,8 +150,8 @@ protected:
     void Forward(const std::vector<Key>& keys)
     {
         for (const Key& key : keys) {
-            v3_cpp_obj(view)->on_key_down(view, key.character, key.code, 0);
-            v3_cpp_obj(view)->on_key_up(view, key.character, key.code, 0);
+            v3_cpp_obj(view)->on_key_down(view, key.character, key.code, key.modifiers);
+            v3_cpp_obj(view)->on_key_up(view, key.character, key.code, key.modifiers);
         }
         Idle();
     }
@@ -187,9 +191,11 @@ TEST_F(Vst3EditorKeys, ForwardedKeysEditTheProjectName)
         {"Right ends the selection, Backspace removes the last letter", {kRight, kBackspace, {'8', 0}}, "Album Song 8"},
         {"Backspace on the selection clears it", {kBackspace, {'X', 0}}, "X"},
         {"Escape keeps the old name", {{'x', 0}, kEscape}, "Album Song 7"},
-        // The framework refuses characters beyond ASCII from onKeyDown; the
-        // refused key must not clear the selected name that Enter commits.
-        {"a letter beyond ASCII changes nothing", {{static_cast<int16_t>(0xE9), 0}}, "Album Song 7"},
+        {"letters beyond ASCII", {{static_cast<int16_t>(0xE9), 0}, {'t', 0}, {static_cast<int16_t>(0x20AC), 0}},
+         "\xC3\xA9t\xE2\x82\xAC"},
+        {"shifted letter beyond ASCII", {{static_cast<int16_t>(0xC9), 0, kShift}}, "\xC3\x89"},
+        // Ctrl with a letter is a shortcut, never typed.
+        {"letter beyond ASCII with Ctrl", {{static_cast<int16_t>(0xE9), 0, kControl}}, "Album Song 7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
