@@ -16,14 +16,6 @@ constexpr std::string_view kEllipsis = "...";
 // measured whole at once.
 constexpr std::size_t kFirstSpanBytes = 64;
 
-float AdvanceWithEllipsis(TextMeasurer& measurer, std::string_view text)
-{
-    std::string withEllipsis;
-    withEllipsis.reserve(text.size() + kEllipsis.size());
-    withEllipsis.append(text).append(kEllipsis);
-    return measurer.Advance(withEllipsis);
-}
-
 // Finds the longest cut from `lowest` (a character start) up to but not
 // including `below` whose text with "..." fits, as a longer cut is never
 // narrower. It starts at a guess, gallops away from it until the answer is
@@ -59,7 +51,8 @@ private:
     bool Try(std::size_t pos)
     {
         const std::size_t cut = Utf8StartAtOrBefore(text, pos);
-        const bool fits = AdvanceWithEllipsis(measurer, text.substr(0, cut)) <= maxWidth;
+        withEllipsis.assign(text.substr(0, cut)).append(kEllipsis);
+        const bool fits = measurer.Advance(withEllipsis) <= maxWidth;
         if (fits) {
             best = cut;
             low = Utf8NextBoundary(text, cut);
@@ -75,6 +68,8 @@ private:
     std::size_t high;
     float maxWidth;
     std::size_t best = std::string_view::npos;
+    // Every cut tried, with "..." appended, in one buffer.
+    std::string withEllipsis;
 };
 
 // The text cut as removing one character at a time from the end finds it:
