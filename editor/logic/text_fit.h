@@ -68,9 +68,9 @@ struct ShrunkText {
     float size = 0;
 };
 
-// First shrinks towards `minSize`, then cuts with "..."; a text that is down
-// to one byte without fitting stays unchanged. Leaves the measurer at the
-// returned size.
+// First shrinks towards `minSize`, then cuts with "..." as FitTextEllipsis
+// does; a text that is down to one byte without fitting stays unchanged.
+// Leaves the measurer at the returned size.
 ShrunkText ShrinkTextWithEllipsis(TextMeasurer& measurer, std::string_view text, float maxWidth, float size,
                                   float minSize);
 
