@@ -73,8 +73,18 @@ protected:
     void OpenTextField(Rect, const std::string&, float, std::function<void(const std::string&)>) override {}
 };
 
+// A comment or name of `length` bytes: words and commas, as typed.
+std::string LongText(std::size_t length)
+{
+    std::string text;
+    while (text.size() < length)
+        text += "Mixing the verse again, ";
+    text.resize(length);
+    return text;
+}
+
 template <bool kRender>
-void WorkLogFrame(benchmark::State& state)
+void WorkLogFrame(benchmark::State& state, int entries, std::size_t commentLength)
 {
     NanoVG* drawing = SharedDrawing();
     if (drawing == nullptr) {
@@ -84,11 +94,14 @@ void WorkLogFrame(benchmark::State& state)
     NanoVG& context = *drawing;
 
     korvane::bench::ManualClock clock;
-    auto core = korvane::bench::CoreWithLog(clock, static_cast<int>(state.range(0)));
+    auto core = korvane::bench::CoreWithLog(clock, entries);
+    if (commentLength > 0)
+        for (korvane::WorkLogEntry& entry : core->workLog.entries)
+            entry.note = LongText(commentLength);
     BenchHost host(*core);
     BenchOverlay overlay(host, {44, 78, 754, 305});
     overlay.UiState().tab = 1;
-    overlay.UiState().scrollRow = 4000;
+    overlay.UiState().scrollRow = entries > 4000 ? 4000 : 0;
     // The pointer rests on a comment cell, as while the user reads the log.
     overlay.hovered = true;
     overlay.PrepareFrame();
@@ -106,15 +119,23 @@ void WorkLogFrame(benchmark::State& state)
 
 void BM_WorkLogFrame(benchmark::State& state)
 {
-    WorkLogFrame<false>(state);
+    WorkLogFrame<false>(state, static_cast<int>(state.range(0)), 0);
 }
 BENCHMARK(BM_WorkLogFrame)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_WorkLogFrameRendered(benchmark::State& state)
 {
-    WorkLogFrame<true>(state);
+    WorkLogFrame<true>(state, static_cast<int>(state.range(0)), 0);
 }
 BENCHMARK(BM_WorkLogFrameRendered)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Eight rows whose comments are `state.range(0)` bytes long: a long comment
+// must cost what its visible part costs.
+void BM_WorkLogFrameLongComments(benchmark::State& state)
+{
+    WorkLogFrame<false>(state, 8, static_cast<std::size_t>(state.range(0)));
+}
+BENCHMARK(BM_WorkLogFrameLongComments)->Arg(24)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
 
 // The editor's idle check with the WORK LOG page open, ten times a second:
 // with the core's revision unchanged it takes no snapshot; with a change

@@ -15,6 +15,7 @@
 #include "editor/logic/editor_overlay_host.h"
 #include "editor/logic/input_router.h"
 #include "editor/logic/pointer_watch.h"
+#include "editor/forwarded_characters.h"
 #include "editor/layer_cache.h"
 #include "editor/portal_file_chooser.h"
 
@@ -119,6 +120,9 @@ private:
     // Hovered and pressed control and the text field; after the controls, so
     // it goes first on destruction with the field's commit callback.
     InputRouter input;
+    // Characters beyond ASCII that a VST3 host forwards to this editor.
+    ForwardedCharacters forwardedCharacters{
+        [this](unsigned codePoint) { return input.Character(codePoint, std::string(), 0); }};
 
     DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KorvaneEditor)
 };

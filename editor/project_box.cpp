@@ -33,8 +33,8 @@ void DrawName(NanoVG& context, const std::string& text)
     context.fontBlur(0);
     NanoTextMeasurer measurer(context);
     measurer.SetFontSize(28);
-    const float advance = measurer.Advance(text);
-    if (advance * 28 / 21 <= kNameWidth || text.find(' ') == std::string::npos) {
+    // Fits on one line once shrunk to 21.
+    if (TextFitsWidth(measurer, text, kNameWidth * 21 / 28) || text.find(' ') == std::string::npos) {
         DrawTextFitEllipsis(context, text, kBoxLeft, 151, kNameWidth, 28, 17);
         return;
     }

@@ -18,23 +18,21 @@ void DrawTextField(NanoVG& context, const InlineTextField& field, double steadyS
     context.fontSize(field.fontSize);
     context.textAlign(NanoVG::ALIGN_LEFT | NanoVG::ALIGN_MIDDLE);
     NanoTextMeasurer measurer(context);
-    const float textWidth = measurer.Advance(field.text);
-    const float caretOffset = measurer.Advance(std::string_view(field.text).substr(0, field.caret));
-    const float x = TextFieldTextStart(field, textWidth, caretOffset);
+    const TextFieldLayout layout = LayOutTextField(measurer, field);
     const float y = r.y + r.h / 2;
 
     if (field.selectAll && !field.text.empty()) {
         context.beginPath();
-        context.rect(x - 1, y - 0.55f * field.fontSize, textWidth + 2, 1.1f * field.fontSize);
+        context.rect(layout.selectionLeft, y - 0.55f * field.fontSize, layout.selectionWidth, 1.1f * field.fontSize);
         SetFill(context, WithAlpha(kAccentCyan, 90));
         context.fill();
     }
     SetFill(context, {255, 255, 255});
-    if (!field.text.empty())
-        context.text(x, y, field.text.data(), field.text.data() + field.text.size());
+    if (layout.end > layout.begin)
+        context.text(layout.x, y, field.text.data() + layout.begin, field.text.data() + layout.end);
     if (CaretVisible(steadySeconds)) {
         context.beginPath();
-        context.rect(x + caretOffset, y - 0.5f * field.fontSize, 1.5f, field.fontSize);
+        context.rect(layout.caretX, y - 0.5f * field.fontSize, 1.5f, field.fontSize);
         SetFill(context, kAccentCyan);
         context.fill();
     }

@@ -81,12 +81,18 @@ NVGcontext* CreateNullContext()
     return nvgCreateInternal(&params, nullptr);
 }
 
-void FillLog(korvane::TimerCore& core, int entries)
+void FillLog(korvane::TimerCore& core, int entries, std::size_t nameLength = 0)
 {
     const double now = static_cast<double>(std::time(nullptr));
     std::lock_guard lock(core.mutex);
     core.userName = "Me";
     core.projectName = "The Long Working Title Of This Remix";
+    // A pasted name has no limit, and the cached layer redraws it on every
+    // hover change: its cost must not grow with its length.
+    while (core.projectName.size() < nameLength)
+        core.projectName += " Of This Remix";
+    if (nameLength > 0)
+        core.projectName.resize(nameLength);
     for (int i = 0; i < entries; ++i) {
         korvane::WorkLogEntry entry;
         entry.id = "e" + std::to_string(i);
@@ -102,10 +108,10 @@ void FillLog(korvane::TimerCore& core, int entries)
 // Frames of the main view over a core with `state.range(0)` log entries:
 // the display snapshot, then `drawView`.
 template <typename DrawView>
-void MainViewFrames(benchmark::State& state, DrawView drawView)
+void MainViewFrames(benchmark::State& state, DrawView drawView, int entries, std::size_t nameLength = 0)
 {
     korvane::TimerCore core(false);
-    FillLog(core, static_cast<int>(state.range(0)));
+    FillLog(core, entries, nameLength);
 
     NVGcontext* raw = CreateNullContext();
     {
@@ -128,16 +134,26 @@ void MainViewFrames(benchmark::State& state, DrawView drawView)
 }
 
 // Every drawing call of the full view, as without the cached layers.
+void DrawWholeMainView(NanoVG& context, const korvane::DisplayData& data)
+{
+    DrawMainFrame(context, data);
+    DrawTimeBlock(context, data);
+    DrawMainButton(context, {48, 287, 523, 94}, data.running, false, false);
+    DrawSettingsButton(context, {595, 288, 201, 95}, false, false);
+}
+
 void BM_MainViewFrame(benchmark::State& state)
 {
-    MainViewFrames(state, [](NanoVG& context, const korvane::DisplayData& data) {
-        DrawMainFrame(context, data);
-        DrawTimeBlock(context, data);
-        DrawMainButton(context, {48, 287, 523, 94}, data.running, false, false);
-        DrawSettingsButton(context, {595, 288, 201, 95}, false, false);
-    });
+    MainViewFrames(state, DrawWholeMainView, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_MainViewFrame)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The whole view with a project name of `state.range(0)` bytes.
+void BM_MainViewFrameLongName(benchmark::State& state)
+{
+    MainViewFrames(state, DrawWholeMainView, 0, static_cast<std::size_t>(state.range(0)));
+}
+BENCHMARK(BM_MainViewFrameLongName)->Arg(36)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond);
 
 // What a running clock costs once the layers are cached: the cached image,
 // one textured rectangle, and the live figures over it.
@@ -148,7 +164,7 @@ void BM_MainViewLiveFrame(benchmark::State& state)
         context.rect(-1, -1, 842, 470);
         context.fill();
         DrawTimeBlock(context, data, DrawParts::Live);
-    });
+    }, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_MainViewLiveFrame)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

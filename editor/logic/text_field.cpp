@@ -1,6 +1,7 @@
 #include "editor/logic/text_field.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "editor/logic/utf8.h"
 
@@ -19,17 +20,6 @@ void ClearSelectedText(InlineTextField& field)
 bool IsControlLetter(unsigned key, unsigned modifiers, char upper)
 {
     return (modifiers & kInputControl) != 0 && (key & ~0x20u) == static_cast<unsigned>(upper);
-}
-
-// What a paste inserts: one line, and no NUL byte for the model.
-std::string PastableText(std::string text)
-{
-    std::string kept;
-    kept.reserve(text.size());
-    for (char c : text)
-        if (c != '\t' && c != '\n' && c != '\r' && c != '\0')
-            kept += c;
-    return kept;
 }
 
 }  // namespace
@@ -77,7 +67,7 @@ TextFieldKeyResult TextFieldKeyPress(InlineTextField& field, unsigned key, unsig
             return TextFieldKeyResult::Edited;
         }
         if (IsControlLetter(key, modifiers, 'V')) {
-            const std::string pasted = PastableText(clipboard ? clipboard() : std::string());
+            const std::string pasted = FieldText(clipboard ? clipboard() : std::string());
             ClearSelectedText(field);
             field.text.insert(field.caret, pasted);
             field.caret += pasted.size();
@@ -97,12 +87,17 @@ bool TextFieldCharacter(InlineTextField& field, unsigned codePoint, const std::s
         return false;
     if ((modifiers & kInputControl) != 0)
         return false;
+    // A host that forwards its keys leaves the bytes empty and sets only the
+    // character.
+    const std::string typed = FieldText(utf8.empty() ? EncodeUtf8(codePoint) : utf8);
+    if (typed.empty())
+        return false;
     if (field.selectAll) {
         ClearSelectedText(field);
         field.selectAll = false;
     }
-    field.text.insert(field.caret, utf8);
-    field.caret += utf8.size();
+    field.text.insert(field.caret, typed);
+    field.caret += typed.size();
     return true;
 }
 
@@ -113,6 +108,48 @@ float TextFieldTextStart(const InlineTextField& field, float textWidth, float ca
     if (start + caretOffset > r.x + r.w - 6)
         start = r.x + r.w - 6 - caretOffset;
     return start;
+}
+
+TextFieldLayout LayOutTextField(TextMeasurer& measurer, const InlineTextField& field)
+{
+    const Rect& r = field.rect;
+    const std::string_view text = field.text;
+    const std::string_view beforeCaret = text.substr(0, field.caret);
+    const float clipLeft = r.x + 2;
+    const float clipRight = r.x + r.w - 2;
+    TextFieldLayout layout;
+
+    // The text before the caret is measured whole when the field can show
+    // all of it: then it starts exactly where TextFieldTextStart puts it.
+    const TextReach caretOffset = field.centred ? TextReach{field.caret, measurer.Advance(beforeCaret), false}
+                                                : MeasureUntilWider(measurer, beforeCaret, 0, false, r.w);
+    if (!caretOffset.wider) {
+        const float textWidth = field.centred ? measurer.Advance(text) : 0;
+        layout.x = TextFieldTextStart(field, textWidth, caretOffset.width);
+        layout.caretX = layout.x + caretOffset.width;
+    } else {
+        // Far wider than the field: the caret sits at its right edge, and
+        // only the part that reaches to the left edge is drawn.
+        layout.caretX = r.x + r.w - 6;
+        const TextReach left = MeasureUntilWider(measurer, text, field.caret, true, layout.caretX - clipLeft);
+        layout.begin = left.pos;
+        layout.x = layout.caretX - left.width;
+    }
+    layout.end = MeasureUntilWider(measurer, text, field.caret, false, clipRight - layout.caretX).pos;
+
+    if (field.selectAll && !text.empty()) {
+        const float shownWidth = measurer.Advance(text.substr(layout.begin, layout.end - layout.begin));
+        const bool toTheEnd = layout.end == text.size();
+        if (layout.begin == 0 && toTheEnd) {
+            layout.selectionLeft = layout.x - 1;
+            layout.selectionWidth = shownWidth + 2;
+        } else {
+            layout.selectionLeft = layout.begin == 0 ? layout.x - 1 : clipLeft - 1;
+            const float right = toTheEnd ? layout.x + shownWidth + 1 : clipRight + 1;
+            layout.selectionWidth = right - layout.selectionLeft;
+        }
+    }
+    return layout;
 }
 
 bool CaretVisible(double steadySeconds)

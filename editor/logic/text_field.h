@@ -6,6 +6,7 @@
 
 #include "editor/logic/frame_signature.h"
 #include "editor/logic/geometry.h"
+#include "editor/logic/text_fit.h"
 
 namespace DISTRHO {
 
@@ -52,14 +53,34 @@ enum class TextFieldKeyResult {
 TextFieldKeyResult TextFieldKeyPress(InlineTextField& field, unsigned key, unsigned modifiers,
                                      const std::function<std::string()>& clipboard);
 
-// A typed character: `utf8` holds its bytes. Control characters and Ctrl
-// combinations are swallowed; returns whether the text changed.
+// A typed character: `utf8` holds its bytes, or is empty when only the code
+// point came. Control characters and Ctrl combinations are swallowed;
+// returns whether the text changed.
 bool TextFieldCharacter(InlineTextField& field, unsigned codePoint, const std::string& utf8, unsigned modifiers);
 
 // Left edge of the text: centred or 6 units in, then moved left as far as
 // needed to keep the caret inside the field, so a long text scrolls out to the
 // left. `textWidth` and `caretOffset` are advances at the field's font size.
 float TextFieldTextStart(const InlineTextField& field, float textWidth, float caretOffset);
+
+// What the open field draws, in design units at its font size.
+struct TextFieldLayout {
+    // The bytes of the text that the field can show, drawn from x.
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    float x = 0;
+    float caretX = 0;
+    // The selection box's left edge and width; past the field's edges where
+    // the text goes on beyond them.
+    float selectionLeft = 0;
+    float selectionWidth = 0;
+};
+
+// Lays the field's text out as TextFieldTextStart places it, but measures a
+// long text only around the caret, as far as the field shows it, so that
+// typing into a pasted page of text stays as quick as into a name. A
+// centred text is measured whole.
+TextFieldLayout LayOutTextField(TextMeasurer& measurer, const InlineTextField& field);
 
 // The caret blinks with the steady clock: shown during the first 0.6 s of
 // every whole second, whatever the user last did.

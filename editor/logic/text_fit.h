@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,30 @@ struct FittedText {
 FittedText FitTrackedText(TextMeasurer& measurer, std::string_view text, float size, float tracking,
                           float maxWidth);
 
+struct TextReach {
+    // Where the measured span ends (or, backwards, begins).
+    std::size_t pos = 0;
+    float width = 0;
+    // The span is wider than the limit; otherwise it reaches the text's edge.
+    bool wider = false;
+};
+
+// Measures from byte `from` (a character start) towards the text's end, or
+// backwards towards its start, over spans that double from a few dozen bytes
+// until one is wider than `limit` or reaches the edge. No character makes a
+// line narrower, so a long text costs what its first `limit` units cost.
+TextReach MeasureUntilWider(TextMeasurer& measurer, std::string_view text, std::size_t from, bool backwards,
+                            float limit);
+
+// Whether the text's advance is at most `maxWidth`; a long text costs only
+// what its first `maxWidth` units cost.
+bool TextFitsWidth(TextMeasurer& measurer, std::string_view text, float maxWidth);
+
 // The text cut to `maxWidth` with "..." appended, or unchanged when it fits;
-// empty when even "..." does not fit.
+// empty when even "..." does not fit. The cut is the one that removing the
+// last character until the rest with "..." fits would find, as long as no
+// character makes a line narrower; its cost follows the width, not the
+// length of the text.
 std::string FitTextEllipsis(TextMeasurer& measurer, std::string_view text, float maxWidth);
 
 // First narrows the spacing between characters (down to `minTracking`) to
@@ -45,9 +68,9 @@ struct ShrunkText {
     float size = 0;
 };
 
-// First shrinks towards `minSize`, then cuts with "..."; a text that is down
-// to one byte without fitting stays unchanged. Leaves the measurer at the
-// returned size.
+// First shrinks towards `minSize`, then cuts with "..." as FitTextEllipsis
+// does; a text that is down to one byte without fitting stays unchanged.
+// Leaves the measurer at the returned size.
 ShrunkText ShrinkTextWithEllipsis(TextMeasurer& measurer, std::string_view text, float maxWidth, float size,
                                   float minSize);
 

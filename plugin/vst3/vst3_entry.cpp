@@ -18,6 +18,7 @@
 #undef ModuleEntry
 
 #include "canvas_ratio_view.h"
+#include "forwarded_characters_view.h"
 #include "guarded_entries.h"
 #include "guarded_view.h"
 #include "memory_stream.h"
@@ -73,6 +74,8 @@ v3_plugin_view** V3_API CreateView(void* self, const char* name)
     }
     if (view != nullptr) {
         FitHostSizesToCanvas(view);
+        TypeForwardedCharacters(view);
+        // Last, so that every entry of ours above is guarded too.
         GuardViewEntries(view);
     }
     return view;

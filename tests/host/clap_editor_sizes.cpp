@@ -11,6 +11,7 @@
 
 #include "clap_test_host.h"
 #include "first_child_window.h"
+#include "send_button.h"
 #include "sizes_program.h"
 
 #include <X11/Xlib.h>
@@ -155,17 +156,7 @@ public:
     {
         const Window editor = FirstChildWindow(display, parent);
         for (const int type : {ButtonPress, ButtonRelease}) {
-            XEvent event{};
-            event.xbutton.type = type;
-            event.xbutton.display = display;
-            event.xbutton.window = editor;
-            event.xbutton.root = DefaultRootWindow(display);
-            event.xbutton.x = x;
-            event.xbutton.y = y;
-            event.xbutton.button = Button1;
-            event.xbutton.same_screen = True;
-            XSendEvent(display, editor, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
-            XSync(display, False);
+            SendButton1(display, editor, type, x, y);
             Run(0.1);
         }
     }

@@ -9,6 +9,7 @@
 #include "sizes_program.h"
 #include "vst3_frame.h"
 #include "vst3_test_host.h"
+#include "vst3_view_host.h"
 
 #include "travesty/view.h"
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "editor/logic/text_field.h"
+#include "editor/logic/utf8.h"
 
 using namespace DISTRHO;
 
@@ -108,6 +110,70 @@ TEST(InlineTextFieldKeys, PasteDropsTabsLineBreaksAndNulBytes)
     }
 }
 
+// What a paste may bring from another program: the field keeps one line of
+// well-formed text, as typing gives it.
+TEST(InlineTextFieldKeys, PastedTextFollowsTheTypingRules)
+{
+    using namespace std::string_literals;
+    const std::string replacement = "\xEF\xBF\xBD";
+    struct Case {
+        const char* name;
+        std::string clipboard;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"well-formed letters stay", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5"},
+        {"control bytes and DEL go", "a\x01" "b\x1B[2Jc\x7F" "d\x1F", "ab[2Jcd"},
+        {"stray continuation byte", "a\x80" "b", "a" + replacement + "b"},
+        {"sequence cut short by a letter", "\xE2\x82" "a", replacement + "a"},
+        {"sequence cut short at the end", "a\xF0\x9F\x8E", "a" + replacement},
+        {"overlong slash", "\xC0\xAF", replacement + replacement},
+        {"overlong three bytes", "\xE0\x80\xAF", replacement + replacement + replacement},
+        {"surrogate", "\xED\xA0\x80", replacement + replacement + replacement},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", replacement + replacement + replacement + replacement},
+        {"bytes that start nothing", "\xFF\xF8", replacement + replacement},
+        {"a control byte inside a sequence", "\xC3\x01", replacement},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InlineTextField field = OpenField("old");
+        EXPECT_EQ(TextFieldKeyPress(field, 'v', kInputControl, [&] { return c.clipboard; }),
+                  TextFieldKeyResult::Edited);
+        EXPECT_EQ(field.text, c.text);
+        EXPECT_EQ(field.caret, c.text.size());
+    }
+}
+
+// Hosts that forward keys to the editor send the character without its bytes.
+TEST(InlineTextFieldCharacters, CharacterWithoutBytesIsEncoded)
+{
+    struct Case {
+        unsigned codePoint;
+        const char* bytes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {'a', "", "a"},
+        {'Z', "", "Z"},
+        {' ', "", " "},
+        {0xE9, "", "\xC3\xA9"},
+        {0x20AC, "", "\xE2\x82\xAC"},
+        {0x1F3B5, "", "\xF0\x9F\x8E\xB5"},
+        {0xD800, "", "\xEF\xBF\xBD"},
+        {0x110000, "", "\xEF\xBF\xBD"},
+        {0xE9, "\xC3\xA9", "\xC3\xA9"},
+        {0xE9, "\xC3", "\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePoint);
+        InlineTextField field = OpenField("Album Song 7");
+        EXPECT_TRUE(TextFieldCharacter(field, c.codePoint, c.bytes, 0));
+        EXPECT_EQ(field.text, c.text);
+        EXPECT_EQ(field.caret, field.text.size());
+        EXPECT_FALSE(field.selectAll);
+    }
+}
+
 TEST(InlineTextFieldCharacters, TypingReplacesTheSelectionThenInserts)
 {
     InlineTextField field = OpenField("Old name");
@@ -141,6 +207,98 @@ TEST(InlineTextFieldDrawing, LongTextScrollsLeftToKeepTheCaret)
     EXPECT_FLOAT_EQ(TextFieldTextStart(field, 400, 400), 300 - 6 - 400);
     field.centred = false;
     EXPECT_FLOAT_EQ(TextFieldTextStart(field, 400, 100), 106);
+}
+
+// Every character 8 units wide, "i" 3; counts what it measures.
+class CountingMeasurer : public TextMeasurer {
+public:
+    float Advance(std::string_view text) override
+    {
+        measuredBytes += text.size();
+        float width = 0;
+        for (std::size_t pos = 0; pos < text.size(); pos = Utf8NextBoundary(text, pos))
+            width += text[pos] == 'i' ? 3 : 8;
+        return width;
+    }
+    void SetFontSize(float) override {}
+
+    std::size_t measuredBytes = 0;
+};
+
+TEST(InlineTextFieldDrawing, TextThatTheFieldShowsIsLaidOutWhole)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        std::size_t caret;
+        bool centred;
+        bool selectAll;
+    };
+    const Case cases[] = {
+        {"name", "Album Song 7", 12, false, true},
+        {"caret inside", "Album Song 7", 3, false, false},
+        {"centred", "Album Song 7", 5, true, true},
+        {"just scrolls", "Album Song 7 final mix", 22, false, true},
+        {"scrolled, caret at the start", "Album Song 7 final mix", 0, false, false},
+        {"centred and scrolled", "Album Song 7 final mix, take two", 30, true, true},
+        {"empty", "", 0, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InlineTextField field = OpenField(c.text);
+        field.rect = {100, 50, 170, 32};
+        field.caret = c.caret;
+        field.centred = c.centred;
+        field.selectAll = c.selectAll;
+        CountingMeasurer m;
+        const std::string_view text = field.text;
+        const float width = m.Advance(text);
+        const float caretOffset = m.Advance(text.substr(0, c.caret));
+        const float start = TextFieldTextStart(field, width, caretOffset);
+
+        const TextFieldLayout layout = LayOutTextField(m, field);
+        EXPECT_EQ(layout.begin, 0u);
+        EXPECT_EQ(layout.end, text.size());
+        EXPECT_FLOAT_EQ(layout.x, start);
+        EXPECT_FLOAT_EQ(layout.caretX, start + caretOffset);
+        if (c.selectAll && !text.empty()) {
+            EXPECT_FLOAT_EQ(layout.selectionLeft, start - 1);
+            EXPECT_FLOAT_EQ(layout.selectionWidth, width + 2);
+        }
+    }
+}
+
+// A page of text pasted into the field: it must draw and measure only what
+// the field shows, wherever the caret is, and still cover the whole field.
+TEST(InlineTextFieldDrawing, LongTextIsMeasuredOnlyWhereTheFieldShowsIt)
+{
+    std::string page;
+    while (page.size() < 16 * 1024)
+        page += "Mixing the verse again, \xC3\xA9 ";
+    for (const std::size_t caret : {page.size(), page.size() / 2, std::size_t{0}}) {
+        SCOPED_TRACE(caret);
+        InlineTextField field = OpenField(page);
+        field.rect = {100, 50, 170, 32};
+        field.caret = Utf8StartAtOrBefore(page, caret);
+        CountingMeasurer m;
+        const TextFieldLayout layout = LayOutTextField(m, field);
+        EXPECT_LT(m.measuredBytes, 2048u);
+
+        // What is drawn starts left of the field (or at the text's start)
+        // and ends right of it (or at the text's end).
+        const float clipLeft = 102, clipRight = 268;
+        CountingMeasurer check;
+        const std::string_view text = page;
+        const float shownRight = layout.x + check.Advance(text.substr(layout.begin, layout.end - layout.begin));
+        EXPECT_LE(layout.x, layout.begin == 0 ? 106 : clipLeft);
+        EXPECT_GE(shownRight, layout.end == text.size() ? shownRight : clipRight);
+        EXPECT_FLOAT_EQ(layout.caretX,
+                        layout.x + check.Advance(text.substr(layout.begin, field.caret - layout.begin)));
+        EXPECT_GE(layout.caretX, clipLeft);
+        EXPECT_LE(layout.caretX, clipRight);
+        EXPECT_LE(layout.selectionLeft, std::max(layout.x - 1, clipLeft));
+        EXPECT_GE(layout.selectionLeft + layout.selectionWidth, std::min(shownRight + 1, clipRight));
+    }
 }
 
 TEST(InlineTextFieldDrawing, CaretBlinksWithTheSteadyClock)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "editor/logic/text_fit.h"
@@ -15,6 +16,7 @@ public:
     float Advance(std::string_view text) override
     {
         ++calls;
+        measuredBytes += text.size();
         float width = 0;
         for (std::size_t pos = 0; pos < text.size(); pos += Utf8GlyphLength(text, pos))
             width += text[pos] == '.' ? 0.3f * size : size;
@@ -24,6 +26,81 @@ public:
 
     float size = 10;
     int calls = 0;
+    std::size_t measuredBytes = 0;
+};
+
+// Narrow "i", wide "W", points and multibyte letters: the cut must land where
+// dropping one character at a time from the end lands.
+class ProportionalMeasurer : public TextMeasurer {
+public:
+    float Advance(std::string_view text) override
+    {
+        float width = 0;
+        for (std::size_t pos = 0; pos < text.size(); pos += Utf8GlyphLength(text, pos)) {
+            const char c = text[pos];
+            width += c == 'i' ? 3.5f : c == 'W' ? 14.25f : c == '.' ? 2.75f : c == ' ' ? 4 : (c & 0x80) ? 9 : 7.5f;
+        }
+        return width * size / 10;
+    }
+    void SetFontSize(float s) override { size = s; }
+
+    float size = 10;
+};
+
+void DropLastCharacter(std::string& text)
+{
+    while (!text.empty() && IsUtf8Continuation(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    if (!text.empty())
+        text.pop_back();
+}
+
+// One character at a time from the end, measuring the rest each time: the
+// cut the fitting must find, at any cost.
+std::string DropUntilFits(TextMeasurer& m, std::string text, float maxWidth)
+{
+    if (m.Advance(text) <= maxWidth)
+        return text;
+    while (!text.empty()) {
+        DropLastCharacter(text);
+        if (m.Advance(text + "...") <= maxWidth)
+            return text + "...";
+    }
+    return text;
+}
+
+ShrunkText ShrinkThenDrop(TextMeasurer& m, std::string text, float maxWidth, float size, float minSize)
+{
+    ShrunkText result{text, size};
+    m.SetFontSize(size);
+    float width = m.Advance(text);
+    if (width > maxWidth) {
+        result.size = std::max(size * maxWidth / width, minSize);
+        m.SetFontSize(result.size);
+        width = m.Advance(text);
+    }
+    while (width > maxWidth && result.text.size() > 1) {
+        DropLastCharacter(result.text);
+        width = m.Advance(result.text + "...");
+        if (width <= maxWidth) {
+            result.text += "...";
+            break;
+        }
+    }
+    return result;
+}
+
+const char* const kCutTexts[] = {
+    "",
+    "i",
+    "\xC3\xA9",
+    "ab",
+    "Wi Wi iiii WWWW",
+    "Mixing the verse again, then the chorus",
+    "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5z\xC3\xA9\xC3\xA9",
+    "ab\xE2\x82",       // cut short
+    "\x80\x80" "abc\xBF" "d",  // stray continuation bytes
+    "...i...W...",
 };
 
 TEST(TextFit, TrackedWidthAddsTrackingBetweenCharacters)
@@ -104,6 +181,50 @@ TEST(TextFit, ShrinkFirstThenCut)
         EXPECT_FLOAT_EQ(shrunk.size, c.resultSize);
         EXPECT_FLOAT_EQ(m.size, c.resultSize);
     }
+}
+
+TEST(TextFit, CutsWhereDroppingOneCharacterAtATimeDoes)
+{
+    ProportionalMeasurer m;
+    for (const char* text : kCutTexts) {
+        for (float width = -1; width < 150; width += 0.25f) {
+            SCOPED_TRACE(testing::Message() << '"' << text << "\" at " << width);
+            EXPECT_EQ(FitTextEllipsis(m, text, width), DropUntilFits(m, text, width));
+            for (const float minSize : {0.0f, 6.0f, 10.0f, 14.0f}) {
+                ProportionalMeasurer reference;
+                const ShrunkText expected = ShrinkThenDrop(reference, text, width, 10, minSize);
+                const ShrunkText shrunk = ShrinkTextWithEllipsis(m, text, width, 10, minSize);
+                EXPECT_EQ(shrunk.text, expected.text) << "min " << minSize;
+                EXPECT_FLOAT_EQ(shrunk.size, expected.size) << "min " << minSize;
+                EXPECT_FLOAT_EQ(m.size, expected.size) << "min " << minSize;
+            }
+        }
+    }
+}
+
+// A comment or name pasted from a document: what the fitting measures must
+// follow the width, not the length, or every frame that shows it stalls.
+TEST(TextFit, LongTextCostsWhatItsVisiblePartCosts)
+{
+    std::string longText;
+    while (longText.size() < 64 * 1024)
+        longText += "Mixing the verse again, \xC3\xA9 ";
+    const std::size_t bound = 8 * 1024;
+
+    FakeMeasurer cut;
+    EXPECT_EQ(FitTextEllipsis(cut, longText, 254), "Mixing the verse again, ...");
+    EXPECT_LT(cut.measuredBytes, bound);
+
+    FakeMeasurer shrunk;
+    const ShrunkText name = ShrinkTextWithEllipsis(shrunk, longText, 172, 28, 17);
+    EXPECT_EQ(name.text, "Mixing th...");
+    EXPECT_FLOAT_EQ(name.size, 17);
+    EXPECT_LT(shrunk.measuredBytes, bound);
+
+    FakeMeasurer fits;
+    EXPECT_FALSE(TextFitsWidth(fits, longText, 129));
+    EXPECT_TRUE(TextFitsWidth(fits, "Mixing", 60));
+    EXPECT_LT(fits.measuredBytes, bound);
 }
 
 }  // namespace
