@@ -17,10 +17,13 @@ namespace {
 constexpr std::string_view Header = "KORVANE-TEAM\t1";
 
 // A time as the files keep it, in whole milliseconds, so a version read back
-// from a file equals the one that was written. NaN sorts below every number.
+// from a file equals the one that was written. A stamp that is not a number
+// or not finite sorts below every number: an "inf" that somebody's file
+// carries would otherwise win against every later edit of the entry, and each
+// member's change would silently be reverted at the next merge.
 double Millis(double seconds)
 {
-    if (std::isnan(seconds))
+    if (!std::isfinite(seconds))
         return -std::numeric_limits<double>::infinity();
     return std::round(seconds * 1000.0);
 }
