@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -299,6 +301,52 @@ TEST_F(AlbumSyncTest, TableReplacedByAForeignFileIsNotOverwritten)
     EXPECT_EQ(LinkStatus(song.core), "Could not save the album - trying again shortly.");
     EXPECT_EQ(ReadBytes(table_), report);
     EXPECT_EQ(song.core.AlbumCsvText(), "");
+}
+
+// Runs `work` on a thread of its own and tells whether it ended within the
+// deadline. One that hangs on opening the FIFO is let go by opening the other
+// end, so that a fault fails the test instead of hanging it.
+bool EndsWithoutWaitingOnFifo(const std::string& fifo, const std::function<void()>& work)
+{
+    std::atomic<bool> done{false};
+    std::thread runner([&] {
+        work();
+        done = true;
+    });
+    for (int i = 0; i < 200 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool ended = done;
+    while (!done) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    runner.join();
+    return ended;
+}
+
+// A FIFO chosen as the table, or put in the place of a linked one, is no
+// table: opening it for reading would wait for a writer that never comes.
+TEST_F(AlbumSyncTest, FifoInThePlaceOfTheTableIsRefusedWithoutWaiting)
+{
+    const std::string fifo = folder_ + "/Pipe.xlsx";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Song chooser("Chooser");
+    EXPECT_TRUE(EndsWithoutWaitingOnFifo(fifo, [&] { chooser.core.LinkAlbumFile(fifo, false); }));
+    EXPECT_EQ(StatusMessage(chooser.core), "THIS TABLE WAS NOT MADE BY KORVANE");
+    EXPECT_EQ(GetAlbumPath(chooser.core), "");
+
+    Song linked("Linked");
+    linked.core.LinkAlbumFile(table_, true);
+    ASSERT_EQ(std::rename(fifo.c_str(), table_.c_str()), 0);
+    linked.Advance(1);
+    EXPECT_TRUE(EndsWithoutWaitingOnFifo(table_, [&] { AlbumWriterStep(linked.core); }));
+    SetSongTitle(linked.core, "Renamed");
+    EXPECT_TRUE(EndsWithoutWaitingOnFifo(table_, [&] { AlbumWriterStep(linked.core); }));
+    struct stat info {};
+    ASSERT_EQ(::stat(table_.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 // Write access is taken away; as root that means running as nobody, in a
