@@ -160,6 +160,7 @@ std::string StatusText(AlbumTableSave outcome, double now)
     case AlbumTableSave::Saved: return SavedText(now);
     case AlbumTableSave::FolderMissing: return Translate("Album folder not found - is it available?");
     case AlbumTableSave::OpenInSpreadsheet: return Translate("Table open in Excel? Trying again shortly.");
+    case AlbumTableSave::Full: return Translate("Album table full - new time stays in this song only.");
     case AlbumTableSave::Failed: break;
     }
     return Translate("Could not save the album - trying again shortly.");

@@ -71,7 +71,10 @@ AlbumTableSave SaveAlbumTable(const std::string& path, const AlbumTable& table)
         return AlbumTableSave::FolderMissing;
     if (SpreadsheetHoldsFile(path))
         return AlbumTableSave::OpenInSpreadsheet;
-    const std::error_code error = ReplaceFileAtomically(path, WriteAlbumWorkbook(table));
+    const std::string workbook = WriteAlbumWorkbook(table);
+    if (workbook.empty())
+        return AlbumTableSave::Full;
+    const std::error_code error = ReplaceFileAtomically(path, workbook);
     if (!error)
         return AlbumTableSave::Saved;
     if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
