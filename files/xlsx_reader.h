@@ -30,8 +30,9 @@ enum class XlsxSheetRead {
 // each string, cell and row costs to keep, are counted as they are read; a
 // sheet that needs more is refused as not a workbook.
 constexpr std::size_t MaxXlsxHeldBytes = std::size_t{48} << 20;
-constexpr std::size_t MaxXlsxRows = 1048576;
-constexpr std::size_t MaxXlsxSharedStrings = 1048576;
+// Far more rows and strings than the album's data sheet has.
+constexpr std::size_t MaxXlsxRows = std::size_t{1} << 18;
+constexpr std::size_t MaxXlsxSharedStrings = std::size_t{1} << 18;
 // A sheet part of inline text cells as XlsxTextCell writes them costs less to
 // hold than its XML is long, and at most twice that once a spreadsheet
 // program moved its texts into shared strings: a part no longer than this

@@ -20,10 +20,12 @@
 #include "core/overlay_snapshot.h"
 #include "core/state_text.h"
 #include "core/timer_core.h"
+#include "files/xlsx_reader.h"
 #include "core_test_support.h"
 #include "reports/xlsx_workbook.h"
 #include "tests/report_samples.h"
 #include "tests/unit/language_scope.h"
+#include "tests/unit/spreadsheet_package.h"
 
 namespace korvane {
 namespace {
@@ -163,6 +165,11 @@ TEST_F(AlbumSyncTest, LinkingThatFailsLeavesTheSongUnlinkedAndTheFileAlone)
 {
     const std::string report = WriteXlsxWorkbook(testing::SampleReport(testing::SampleOptions{}));
     WriteBytes(folder_ + "/Report.xlsx", report);
+    // A few kilobytes that open more rows than any table of ours has.
+    const std::string rowBomb = testing::SpreadsheetPackage(
+        "<si><t>KORVANE-ALBUM 1</t></si>",
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>" + testing::Repeated("<row/>", MaxXlsxRows));
+    WriteBytes(folder_ + "/Hostile.xlsx", rowBomb);
     struct Case {
         std::string path;
         bool create;
@@ -172,6 +179,7 @@ TEST_F(AlbumSyncTest, LinkingThatFailsLeavesTheSongUnlinkedAndTheFileAlone)
         {folder_ + "/Missing.xlsx", false, "ALBUM NOT FOUND"},
         {root_ + "/Gone/Album.xlsx", false, "ALBUM NOT FOUND"},
         {folder_ + "/Report.xlsx", false, "THIS TABLE WAS NOT MADE BY KORVANE"},
+        {folder_ + "/Hostile.xlsx", false, "THIS TABLE WAS NOT MADE BY KORVANE"},
         {folder_, false, "THIS TABLE WAS NOT MADE BY KORVANE"},
         {root_ + "/Gone/Album.xlsx", true, "COULD NOT CREATE THE FILE"},
     };
@@ -182,6 +190,7 @@ TEST_F(AlbumSyncTest, LinkingThatFailsLeavesTheSongUnlinkedAndTheFileAlone)
         EXPECT_EQ(GetAlbumPath(song.core), "") << c.path;
     }
     EXPECT_EQ(ReadBytes(folder_ + "/Report.xlsx"), report);
+    EXPECT_EQ(ReadBytes(folder_ + "/Hostile.xlsx"), rowBomb);
     EXPECT_FALSE(StampAlbumFile(root_ + "/Gone").exists);
 }
 
@@ -347,6 +356,29 @@ TEST_F(AlbumSyncTest, FifoInThePlaceOfTheTableIsRefusedWithoutWaiting)
     struct stat info {};
     ASSERT_EQ(::stat(table_.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A song whose row would make the table more than its reader takes leaves
+// the table as it is and says that the table is full; the other songs in it
+// stay readable for everybody.
+TEST_F(AlbumSyncTest, TableThatWouldGrowPastItsReaderStaysAsItIsAndSaysItIsFull)
+{
+    Song first("First");
+    first.core.LinkAlbumFile(table_, true);
+    Song second("Second");
+    second.core.LinkAlbumFile(table_, false);
+    const std::string before = ReadBytes(table_);
+    {
+        std::lock_guard lock(second.core.mutex);
+        second.core.workLog.entries.push_back({"long", "Ann", second.clock.system - 60, second.clock.system,
+                                               std::string(MaxXlsxInlineSheetBytes, 'n'), false,
+                                               second.clock.system});
+    }
+    SetSongTitle(second.core, "Second, now long");
+    AlbumWriterStep(second.core);
+    EXPECT_EQ(LinkStatus(second.core), "Album table full - new time stays in this song only.");
+    EXPECT_EQ(ReadBytes(table_), before);
+    EXPECT_EQ(TableSongs(table_).size(), 2u);
 }
 
 // Write access is taken away; as root that means running as nobody, in a
