@@ -117,6 +117,13 @@ protected:
     }
     void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
 
+    // The first song makes the table, the second joins it.
+    void LinkBoth(Song& first, Song& second)
+    {
+        first.core.LinkAlbumFile(table_, true);
+        second.core.LinkAlbumFile(table_, false);
+    }
+
     LanguageScope language_{testing::English};
     std::string root_;
     std::string folder_;
@@ -364,9 +371,8 @@ TEST_F(AlbumSyncTest, FifoInThePlaceOfTheTableIsRefusedWithoutWaiting)
 TEST_F(AlbumSyncTest, TableThatWouldGrowPastItsReaderStaysAsItIsAndSaysItIsFull)
 {
     Song first("First");
-    first.core.LinkAlbumFile(table_, true);
     Song second("Second");
-    second.core.LinkAlbumFile(table_, false);
+    LinkBoth(first, second);
     const std::string before = ReadBytes(table_);
     {
         std::lock_guard lock(second.core.mutex);
@@ -386,9 +392,8 @@ TEST_F(AlbumSyncTest, TableThatWouldGrowPastItsReaderStaysAsItIsAndSaysItIsFull)
 TEST_F(AlbumSyncTest, ReadOnlyFolderKeepsTheTableAsItWas)
 {
     Song first("First");
-    first.core.LinkAlbumFile(table_, true);
     Song second("Second");
-    second.core.LinkAlbumFile(table_, false);
+    LinkBoth(first, second);
     const std::string before = ReadBytes(table_);
 
     const auto scenario = [&] {
