@@ -62,10 +62,15 @@ bool IsTeamFile(std::string_view text)
     return DropTrailingCr(text.substr(0, end)) == Header;
 }
 
+bool TeamFileTooLarge(std::string_view text)
+{
+    return MaxEntryLines(text) > MaxTeamEntries;
+}
+
 std::vector<WorkLogEntry> ReadTeamFile(std::string_view text)
 {
     std::vector<WorkLogEntry> entries;
-    if (!IsTeamFile(text))
+    if (!IsTeamFile(text) || TeamFileTooLarge(text))
         return entries;
     // An unfinished last line may hold a cut note or number: leave it out.
     text = text.substr(0, text.rfind('\n') + 1);
@@ -141,6 +146,7 @@ TeamMerge MergeTeamEntries(const std::vector<WorkLogEntry>& log, std::vector<Wor
     merge.text += '\n';
     for (const WorkLogEntry* entry : merged)
         AppendWorkLogLine(merge.text, *entry);
+    merge.entries = merged.size();
 
     // The text is written, so the newcomers can leave `file`.
     merge.add.reserve(newcomers.size());
