@@ -1,5 +1,6 @@
 #include "files/ooxml_escape.h"
 
+#include <cctype>
 #include <charconv>
 
 namespace korvane {
@@ -7,15 +8,26 @@ namespace {
 
 constexpr std::size_t kEscapeLength = 7;  // "_x", four hex digits, "_"
 
+// The length of "_x", one to four hex digits and "_" at text[at], or 0.
+// Spreadsheet programs write four digits; LibreOffice also reads fewer.
+std::size_t LookalikeAt(std::string_view text, std::size_t at)
+{
+    if (at + 4 > text.size() || text[at] != '_' || text[at + 1] != 'x')
+        return 0;
+    std::size_t digits = 0;
+    while (digits < 4 && at + 2 + digits < text.size() && std::isxdigit(static_cast<unsigned char>(text[at + 2 + digits])))
+        ++digits;
+    return digits > 0 && at + 2 + digits < text.size() && text[at + 2 + digits] == '_' ? digits + 3 : 0;
+}
+
 // The code unit of the escape at text[at], or -1 when none starts there.
 long EscapeAt(std::string_view text, std::size_t at)
 {
-    if (at + kEscapeLength > text.size() || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_')
+    if (LookalikeAt(text, at) != kEscapeLength)
         return -1;
-    const char* digits = text.data() + at + 2;
     unsigned value = 0;
-    const auto read = std::from_chars(digits, digits + 4, value, 16);
-    return read.ec == std::errc() && read.ptr == digits + 4 ? static_cast<long>(value) : -1;
+    std::from_chars(text.data() + at + 2, text.data() + at + 6, value, 16);
+    return static_cast<long>(value);
 }
 
 void AppendUtf8(std::string& out, char32_t code)
@@ -54,7 +66,7 @@ std::string EscapeOoxmlText(std::string_view text)
     std::string out;
     std::size_t copied = 0;
     for (std::size_t at = text.find("_x"); at != std::string_view::npos; at = text.find("_x", at + 1)) {
-        if (EscapeAt(text, at) < 0)
+        if (LookalikeAt(text, at) == 0)
             continue;
         out.append(text.substr(copied, at - copied));
         out += "_x005F";

@@ -11,7 +11,8 @@ namespace korvane {
 // written as "_x005F_": otherwise a re-saved table turns "_x0041_" into "A"
 // and "_x000D_" into a line break.
 
-// The text with "_x005F" put before every "_xHHHH_" in it.
+// The text with "_x005F" put before every "_xHHHH_" in it, and before the
+// shorter "_xHH_" forms, which LibreOffice reads as escapes too.
 std::string EscapeOoxmlText(std::string_view text);
 
 // The text with every "_xHHHH_" turned into its character as UTF-8; a pair of

@@ -299,6 +299,7 @@ TEST_F(AlbumWorkbookTest, TextsLikeTheFormatsEscapesKeepTheirMeaning)
     const std::string data = Member(workbook, "xl/worksheets/sheet3.xml");
     EXPECT_NE(data.find(">_x005F_x000D_<"), std::string::npos);
     EXPECT_NE(data.find(">__x005F_x0041__x005F_x0042_<"), std::string::npos);
+    EXPECT_NE(data.find("a_x005F_x12_b_x005F_x00e9__"), std::string::npos);
     // The work log sheet, which people read, is escaped the same way.
     EXPECT_NE(Member(workbook, "xl/worksheets/sheet2.xml").find(">Take _x005F_x0041_ and _X0041_<"),
               std::string::npos);
