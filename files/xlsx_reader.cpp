@@ -294,7 +294,7 @@ private:
             if (index >= 0 && static_cast<std::size_t>(index) < sharedStrings_.size())
                 text = sharedStrings_[static_cast<std::size_t>(index)];
         } else {
-            text = DecodeOoxmlText(text_);
+            text = text_.find("_x") == std::string::npos ? std::move(text_) : DecodeOoxmlText(text_);
         }
         text_.clear();
         if (text.empty())

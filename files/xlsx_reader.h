@@ -34,10 +34,11 @@ constexpr std::size_t MaxXlsxHeldBytes = std::size_t{48} << 20;
 constexpr std::size_t MaxXlsxRows = std::size_t{1} << 18;
 constexpr std::size_t MaxXlsxSharedStrings = std::size_t{1} << 18;
 // A sheet part of inline text cells as XlsxTextCell writes them costs less to
-// hold than its XML is long, and at most twice that once a spreadsheet
-// program moved its texts into shared strings: a part no longer than this
-// always reads.
-constexpr std::size_t MaxXlsxInlineSheetBytes = MaxXlsxHeldBytes / 2;
+// hold than its XML is long. Once a spreadsheet program has moved the texts
+// of the whole workbook into shared strings, they are held there and again
+// in the cells, and the other sheets' texts (at most as long again) join
+// them: a part no longer than this always reads.
+constexpr std::size_t MaxXlsxInlineSheetBytes = MaxXlsxHeldBytes / 3;
 
 // The cells of the sheet called `sheetName` in an .xlsx file as a spreadsheet
 // program saved it: shared and inline strings as their text, numbers and

@@ -341,8 +341,9 @@ TEST_F(AlbumWorkbookTest, TableBeyondWhatTheReaderTakesIsNotWritten)
     EXPECT_EQ(WriteAlbumWorkbook(tableWithNote(MaxXlsxInlineSheetBytes)), "");
 
     // Just below the limit it is written, small, and reads back even once a
-    // spreadsheet program has moved every text into shared strings, which
-    // holds each text twice.
+    // spreadsheet program has moved every text of the workbook into shared
+    // strings: the song rows' texts are held there and in the cells, and the
+    // work log sheet's texts, as long again, join them.
     const AlbumTable table = tableWithNote(MaxXlsxInlineSheetBytes - (1u << 20));
     const std::string workbook = WriteAlbumWorkbook(table);
     ASSERT_NE(workbook, "");
@@ -367,6 +368,7 @@ TEST_F(AlbumWorkbookTest, TableBeyondWhatTheReaderTakesIsNotWritten)
         at = end + textEnd.size();
     }
     sheet.append(data, at, data.find("</sheetData>") - at);
+    sharedStrings += std::string(sharedStrings);
     ASSERT_EQ(ReadAlbumWorkbook(testing::SpreadsheetPackage(sharedStrings, sheet.substr(sheet.find("<row"))), songs),
               AlbumWorkbookRead::Album);
     ExpectSameSongs(songs, table.songs);
