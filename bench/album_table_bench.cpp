@@ -1,5 +1,6 @@
 // The album table: writing and reading the workbook for an album of twelve
-// songs of 1,000 entries each and for one song of 10,000 entries, and the
+// songs of 1,000 entries each, for one song of 10,000 entries and for ten
+// songs of 10,000 entries (a few months of counting for an album), and the
 // writer's step once a second while nothing changed (its look at the song
 // holds the core mutex, which the worker's tick waits for).
 
@@ -41,7 +42,7 @@ void BM_WriteAlbumWorkbook(benchmark::State& state)
     }
     state.counters["bytes"] = static_cast<double>(size);
 }
-BENCHMARK(BM_WriteAlbumWorkbook)->Args({12, 1000})->Args({1, 10000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteAlbumWorkbook)->Args({12, 1000})->Args({1, 10000})->Args({10, 10000})->Unit(benchmark::kMillisecond);
 
 void BM_ReadAlbumWorkbook(benchmark::State& state)
 {
@@ -52,8 +53,9 @@ void BM_ReadAlbumWorkbook(benchmark::State& state)
         std::vector<AlbumSong> songs;
         benchmark::DoNotOptimize(ReadAlbumWorkbook(bytes, songs));
     }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
 }
-BENCHMARK(BM_ReadAlbumWorkbook)->Args({12, 1000})->Args({1, 10000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAlbumWorkbook)->Args({12, 1000})->Args({1, 10000})->Args({10, 10000})->Unit(benchmark::kMillisecond);
 
 // A linked song with a 10,000-entry log whose row is in the table already.
 void BM_WriterStepWithoutChange(benchmark::State& state)

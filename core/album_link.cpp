@@ -53,10 +53,37 @@ std::string WriteAlbum(const std::vector<AlbumSong>& songs)
     return text;
 }
 
+bool ReadAlbumLine(std::string_view line, AlbumSong& song)
+{
+    std::string_view fields[7];
+    if (SplitFields(line, fields, 7) < 7 || fields[0] != "S")
+        return false;
+    song.id = UnescapeField(fields[1]);
+    song.updated = ReadNumber(fields[3]);
+    song.base = ReadNumber(fields[4]);
+    song.extra = ReadNumber(fields[5]);
+    if (song.id.empty() || !std::isfinite(song.updated) || !std::isfinite(song.base) || !std::isfinite(song.extra))
+        return false;
+    song.title = UnescapeField(fields[2]);
+    song.log = UnescapeField(fields[6]);
+    return true;
+}
+
+void AlbumSongCollector::Add(AlbumSong song)
+{
+    // Of two rows with one id the later change wins, in the place of the first.
+    const auto found = positionById_.find(song.id);
+    if (found == positionById_.end()) {
+        positionById_.emplace(song.id, songs_.size());
+        songs_.push_back(std::move(song));
+    } else if (song.updated > songs_[found->second].updated) {
+        songs_[found->second] = std::move(song);
+    }
+}
+
 std::vector<AlbumSong> ReadAlbum(const std::string& text)
 {
-    std::vector<AlbumSong> songs;
-    std::unordered_map<std::string, std::size_t> positionById;
+    AlbumSongCollector songs;
     bool first = true;
     bool valid = false;
     ForEachLine(text, [&](std::string_view line) {
@@ -66,31 +93,11 @@ std::vector<AlbumSong> ReadAlbum(const std::string& text)
             valid = line.compare(0, AlbumHeader.size(), AlbumHeader) == 0;
             return;
         }
-        if (!valid)
-            return;
-        std::string_view fields[7];
-        if (SplitFields(line, fields, 7) < 7 || fields[0] != "S")
-            return;
         AlbumSong song;
-        song.id = UnescapeField(fields[1]);
-        song.updated = ReadNumber(fields[3]);
-        song.base = ReadNumber(fields[4]);
-        song.extra = ReadNumber(fields[5]);
-        if (song.id.empty() || !std::isfinite(song.updated) || !std::isfinite(song.base) ||
-            !std::isfinite(song.extra))
-            return;
-        song.title = UnescapeField(fields[2]);
-        song.log = UnescapeField(fields[6]);
-        // Of two rows with one id the later change wins, in the place of the first.
-        const auto found = positionById.find(song.id);
-        if (found == positionById.end()) {
-            positionById.emplace(song.id, songs.size());
-            songs.push_back(std::move(song));
-        } else if (song.updated > songs[found->second].updated) {
-            songs[found->second] = std::move(song);
-        }
+        if (valid && ReadAlbumLine(line, song))
+            songs.Add(std::move(song));
     });
-    return songs;
+    return songs.Take();
 }
 
 std::string WriteAlbumLink(AlbumLink& link)

@@ -3,7 +3,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "core/status_line.h"
@@ -46,6 +48,22 @@ struct AlbumLink {
 
 std::string WriteAlbum(const std::vector<AlbumSong>& songs);
 std::vector<AlbumSong> ReadAlbum(const std::string& text);
+
+// One song line of the album text, without its line break, as ReadAlbum
+// reads it; false for a line that it skips.
+bool ReadAlbumLine(std::string_view line, AlbumSong& song);
+
+// Gathers songs as ReadAlbum does: of two with one id the one with the
+// greater `updated` is kept, in the place of the first.
+class AlbumSongCollector {
+public:
+    void Add(AlbumSong song);
+    std::vector<AlbumSong> Take() { return std::move(songs_); }
+
+private:
+    std::vector<AlbumSong> songs_;
+    std::unordered_map<std::string, std::size_t> positionById_;
+};
 
 // The "ALBUMLINK 1" text; both take the link's mutex.
 std::string WriteAlbumLink(AlbumLink& link);

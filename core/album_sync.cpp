@@ -151,6 +151,7 @@ StatusLine StatusText(AlbumTableSave outcome, double now)
     case AlbumTableSave::Saved: return StatusLine("Saved %s", FormatClockTime(now));
     case AlbumTableSave::FolderMissing: return StatusLine("Album folder not found - is it available?");
     case AlbumTableSave::OpenInSpreadsheet: return StatusLine("Table open in Excel? Trying again shortly.");
+    case AlbumTableSave::Full: return StatusLine("Album table full - new time stays in this song only.");
     case AlbumTableSave::Failed: break;
     }
     return StatusLine("Could not save the album - trying again shortly.");

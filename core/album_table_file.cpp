@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "files/atomic_file.h"
+#include "files/read_file.h"
 #include "core/file_helpers.h"
 #include "core/album_workbook.h"
 
@@ -47,56 +48,18 @@ bool FolderExists(const std::string& path)
     return errno != ENOENT && errno != ENOTDIR;
 }
 
-enum class FileRead { Read, Missing, TooLarge, Failed };
-
-FileRead ReadWholeFile(const std::string& path, std::string& bytes)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
-    FileRead result = FileRead::Read;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        result = FileRead::Failed;
-    } else if (!S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > MaxAlbumTableBytes) {
-        result = FileRead::TooLarge;
-    } else {
-        bytes.clear();
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-        char chunk[65536];
-        for (;;) {
-            const ssize_t got = ::read(fd, chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                result = FileRead::Failed;
-                break;
-            }
-            if (got == 0)
-                break;
-            // The file may grow while it is read; the limit holds all the same.
-            if (bytes.size() + static_cast<std::size_t>(got) > MaxAlbumTableBytes) {
-                result = FileRead::TooLarge;
-                break;
-            }
-            bytes.append(chunk, static_cast<std::size_t>(got));
-        }
-    }
-    ::close(fd);
-    return result;
-}
-
 }  // namespace
 
 AlbumTableRead ReadAlbumTable(const std::string& path, std::vector<AlbumSong>& songs)
 {
     songs.clear();
     std::string bytes;
-    switch (ReadWholeFile(path, bytes)) {
-    case FileRead::Missing: return AlbumTableRead::Missing;
-    case FileRead::TooLarge: return AlbumTableRead::NotKorvane;
-    case FileRead::Failed: return AlbumTableRead::Unreadable;
-    case FileRead::Read: break;
+    switch (ReadRegularFile(path.c_str(), MaxAlbumTableBytes, bytes)) {
+    case ReadFileResult::Missing: return AlbumTableRead::Missing;
+    case ReadFileResult::NotRegular:
+    case ReadFileResult::TooLarge: return AlbumTableRead::NotKorvane;
+    case ReadFileResult::Failed: return AlbumTableRead::Unreadable;
+    case ReadFileResult::Read: break;
     }
     return ReadAlbumWorkbook(bytes, songs) == AlbumWorkbookRead::Album ? AlbumTableRead::Album
                                                                        : AlbumTableRead::NotKorvane;
@@ -108,7 +71,10 @@ AlbumTableSave SaveAlbumTable(const std::string& path, const AlbumTable& table)
         return AlbumTableSave::FolderMissing;
     if (SpreadsheetHoldsFile(path))
         return AlbumTableSave::OpenInSpreadsheet;
-    const std::error_code error = ReplaceFileAtomically(path, WriteAlbumWorkbook(table));
+    const std::string workbook = WriteAlbumWorkbook(table);
+    if (workbook.empty())
+        return AlbumTableSave::Full;
+    const std::error_code error = ReplaceFileAtomically(path, workbook);
     if (!error)
         return AlbumTableSave::Saved;
     if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)

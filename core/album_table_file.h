@@ -5,14 +5,11 @@
 #include <vector>
 
 #include "core/album_link.h"
+#include "core/album_workbook.h"
 
 namespace korvane {
 
 struct AlbumTable;
-
-// Album tables larger than this are not read: a table of a few hundred songs
-// with long logs stays far below it.
-constexpr std::uint64_t MaxAlbumTableBytes = 64u << 20;
 
 enum class AlbumTableRead {
     Album,       // one of ours; the songs are read
@@ -27,6 +24,7 @@ enum class AlbumTableSave {
     Saved,
     FolderMissing,
     OpenInSpreadsheet,  // a spreadsheet program's lock file lies beside it
+    Full,               // the table would be more than its reader takes; the file stays as it was
     Failed,
 };
 

@@ -206,8 +206,7 @@ std::string DataSheet(const AlbumTable& table)
 // One song of the data sheet, gathered from its "S" row and the "+" rows
 // after it, as an album-text line.
 struct SongLine {
-    std::string fields;  // "S", id, title and the three numbers, TAB-separated
-    std::string log;
+    std::string text;  // "S", id, title, the three numbers and the log, TAB-separated
     bool damaged = false;
 };
 
@@ -224,18 +223,26 @@ const std::string* CellAt(const XlsxRowText& row, int column)
 
 std::string WriteAlbumWorkbook(const AlbumTable& table)
 {
+    // The song rows first: a table whose rows the reader would refuse is not
+    // written at all, so that nobody's table turns unreadable.
+    const std::string data = DataSheet(table);
+    if (data.size() > MaxXlsxInlineSheetBytes)
+        return {};
     // Sheet names may not hold []:*?/\ and the translations hold none.
     const std::string summaryName = Translate("Album");
     ZipWriter zip;
-    zip.AddFile("[Content_Types].xml", XlsxContentTypes(3));
-    zip.AddFile("_rels/.rels", kXlsxPackageRels);
-    zip.AddFile("xl/workbook.xml", WorkbookXml(summaryName));
-    zip.AddFile("xl/_rels/workbook.xml.rels", XlsxWorkbookRels(3));
-    zip.AddFile("xl/worksheets/sheet1.xml", SummarySheet(table));
-    zip.AddFile("xl/worksheets/sheet2.xml", WorkLogSheet(table));
-    zip.AddFile("xl/worksheets/sheet3.xml", DataSheet(table));
-    zip.AddFile("xl/styles.xml", XlsxStyleSheet(kElapsedHours));
-    return zip.Finish();
+    zip.AddDeflatedFile("[Content_Types].xml", XlsxContentTypes(3));
+    zip.AddDeflatedFile("_rels/.rels", kXlsxPackageRels);
+    zip.AddDeflatedFile("xl/workbook.xml", WorkbookXml(summaryName));
+    zip.AddDeflatedFile("xl/_rels/workbook.xml.rels", XlsxWorkbookRels(3));
+    zip.AddDeflatedFile("xl/worksheets/sheet1.xml", SummarySheet(table));
+    zip.AddDeflatedFile("xl/worksheets/sheet2.xml", WorkLogSheet(table));
+    zip.AddDeflatedFile("xl/worksheets/sheet3.xml", data);
+    zip.AddDeflatedFile("xl/styles.xml", XlsxStyleSheet(kElapsedHours));
+    std::string workbook = zip.Finish();
+    if (workbook.size() > MaxAlbumTableBytes)
+        return {};
+    return workbook;
 }
 
 AlbumWorkbookRead ReadAlbumWorkbook(std::string_view file, std::vector<AlbumSong>& songs)
@@ -248,9 +255,20 @@ AlbumWorkbookRead ReadAlbumWorkbook(std::string_view file, std::vector<AlbumSong
     if (mark == nullptr || mark->compare(0, kMarkPrefix.size(), kMarkPrefix) != 0)
         return AlbumWorkbookRead::NotAlbum;
 
-    std::vector<SongLine> lines;
+    // Each song's line is read as soon as its rows are gathered, and the
+    // rows' texts are let go on the way, so that the table is held about
+    // once, not as rows, lines and songs at the same time.
+    AlbumSongCollector collector;
+    SongLine line;
+    bool inSong = false;
+    const auto finishSong = [&] {
+        AlbumSong song;
+        if (inSong && !line.damaged && ReadAlbumLine(line.text, song))
+            collector.Add(std::move(song));
+        line = SongLine{};
+    };
     for (std::size_t i = 1; i < rows.size(); ++i) {
-        const XlsxRowText& row = rows[i];
+        XlsxRowText& row = rows[i];
         const std::string* kind = CellAt(row, 0);
         if (kind == nullptr)
             continue;
@@ -259,37 +277,27 @@ AlbumWorkbookRead ReadAlbumWorkbook(std::string_view file, std::vector<AlbumSong
         bool clean = true;
         for (const XlsxCellText& cell : row.cells)
             clean = clean && cell.text.find_first_of("\t\r\n") == std::string::npos;
-        const std::string* log = CellAt(row, 6);
         if (*kind == kSongRow) {
-            SongLine line;
-            line.fields = "S";
-            for (int column = 1; column <= 5; ++column) {
+            finishSong();
+            inSong = true;
+            line.text = "S";
+            for (int column = 1; column <= 6; ++column) {
                 const std::string* field = CellAt(row, column);
-                line.fields += '\t';
+                line.text += '\t';
                 if (field != nullptr)
-                    line.fields += *field;
+                    line.text += *field;
             }
-            line.log = log != nullptr ? *log : std::string();
             line.damaged = !clean;
-            lines.push_back(std::move(line));
-        } else if (*kind == kMoreLogRow && !lines.empty()) {
+        } else if (*kind == kMoreLogRow && inSong) {
+            const std::string* log = CellAt(row, 6);
             if (log != nullptr)
-                lines.back().log += *log;
-            lines.back().damaged = lines.back().damaged || !clean;
+                line.text += *log;
+            line.damaged = line.damaged || !clean;
         }
+        std::vector<XlsxCellText>().swap(row.cells);
     }
-
-    std::string text(kMark);
-    text += '\n';
-    for (const SongLine& line : lines) {
-        if (line.damaged)
-            continue;
-        text += line.fields;
-        text += '\t';
-        text += line.log;
-        text += '\n';
-    }
-    songs = ReadAlbum(text);
+    finishSong();
+    songs = collector.Take();
     return AlbumWorkbookRead::Album;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,12 +10,19 @@
 
 namespace korvane {
 
+// Album tables larger than this are not read: a table of a few hundred songs
+// with long logs stays far below it.
+constexpr std::uint64_t MaxAlbumTableBytes = 64u << 20;
+
 // The album table: an .xlsx workbook with three sheets. The first, named
 // "Album" in the current language, is the summary people read; "Work log"
 // lists the entries of every song; the hidden sheet "korvane" keeps the song
 // rows themselves, one text cell per field, so that they come back unchanged
 // after a spreadsheet program has opened and saved the file. Its first cell
-// marks the workbook as one of ours.
+// marks the workbook as one of ours. Its parts are deflated, so that an album
+// of a few hundred thousand entries stays far below MaxAlbumTableBytes.
+// Empty when the table is more than ReadAlbumWorkbook takes back: a file that
+// its own reader refuses would pass for one that Korvane did not make.
 std::string WriteAlbumWorkbook(const AlbumTable& table);
 
 enum class AlbumWorkbookRead {

@@ -17,10 +17,13 @@ namespace {
 constexpr std::string_view Header = "KORVANE-TEAM\t1";
 
 // A time as the files keep it, in whole milliseconds, so a version read back
-// from a file equals the one that was written. NaN sorts below every number.
+// from a file equals the one that was written. A stamp that is not a number
+// or not finite sorts below every number: an "inf" that somebody's file
+// carries would otherwise win against every later edit of the entry, and each
+// member's change would silently be reverted at the next merge.
 double Millis(double seconds)
 {
-    if (std::isnan(seconds))
+    if (!std::isfinite(seconds))
         return -std::numeric_limits<double>::infinity();
     return std::round(seconds * 1000.0);
 }
@@ -59,10 +62,15 @@ bool IsTeamFile(std::string_view text)
     return DropTrailingCr(text.substr(0, end)) == Header;
 }
 
+bool TeamFileTooLarge(std::string_view text)
+{
+    return MaxEntryLines(text) > MaxTeamEntries;
+}
+
 std::vector<WorkLogEntry> ReadTeamFile(std::string_view text)
 {
     std::vector<WorkLogEntry> entries;
-    if (!IsTeamFile(text))
+    if (!IsTeamFile(text) || TeamFileTooLarge(text))
         return entries;
     // An unfinished last line may hold a cut note or number: leave it out.
     text = text.substr(0, text.rfind('\n') + 1);
@@ -138,6 +146,7 @@ TeamMerge MergeTeamEntries(const std::vector<WorkLogEntry>& log, std::vector<Wor
     merge.text += '\n';
     for (const WorkLogEntry* entry : merged)
         AppendWorkLogLine(merge.text, *entry);
+    merge.entries = merged.size();
 
     // The text is written, so the newcomers can leave `file`.
     merge.add.reserve(newcomers.size());

@@ -17,15 +17,26 @@ namespace korvane {
 // True when the text's first line is the team-file header.
 bool IsTeamFile(std::string_view text);
 
+// The most entries one team file brings into a log, and the most the merged
+// file is written with: a band's years of sessions stay far below it. A file
+// from the shared folder with more is not merged, since its entries would
+// have to be held several times over while they are.
+constexpr std::size_t MaxTeamEntries = 100000;
+
+// True when the text may hold more entry lines than MaxTeamEntries; counted
+// without reading the entries.
+bool TeamFileTooLarge(std::string_view text);
+
 // The entries of a team file in file order. Only lines ended by LF are read:
-// a file caught half-copied by a sync service gives its complete lines.
+// a file caught half-copied by a sync service gives its complete lines. None
+// when TeamFileTooLarge.
 std::vector<WorkLogEntry> ReadTeamFile(std::string_view text);
 
 // The merge rule for two entries with one id: true when `candidate` replaces
 // `held`. The greater `modified` wins, compared to the millisecond the files
-// keep; a NaN `modified` loses to every number. Two versions with the same
-// `modified` are ordered by their content, so every member picks the same
-// one; identical versions keep `held`.
+// keep; a `modified` that is NaN or infinite loses to every finite one. Two
+// versions with the same `modified` are ordered by their content, so every
+// member picks the same one; identical versions keep `held`.
 bool Supersedes(const WorkLogEntry& candidate, const WorkLogEntry& held);
 
 // What merging a team file into a log changes. The merged set holds one entry
@@ -38,8 +49,9 @@ struct TeamMerge {
     std::vector<std::pair<std::size_t, std::string>> drop;
     // The file's entries whose ids the log lacks, in start order.
     std::vector<WorkLogEntry> add;
-    // The team file of the merged set.
+    // The team file of the merged set, and how many entries it holds.
     std::string text;
+    std::size_t entries = 0;
 };
 
 // Merges the file's entries (duplicates allowed) into `log`. The text lists

@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <utility>
 #include <unistd.h>
 
 #include "files/atomic_file.h"
@@ -172,6 +173,11 @@ StatusLine FailedStatus(const std::string& reason, const char* reasonKey)
     return StatusLine("Cannot write the team file (%s) - is the folder available?", reason, reasonKey);
 }
 
+StatusLine FullStatus()
+{
+    return StatusLine("Team file full - new time stays in this project only.");
+}
+
 }  // namespace
 
 TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::string& path, TeamPass pass,
@@ -217,11 +223,17 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     const bool teamFile = !readError && IsTeamFile(fileText);
     if (pass == TeamPass::Join && !teamFile)
         return TeamPassResult::NotTeamFile;
+    // Not merged at all: the entries are neither taken in nor written back.
+    bool full = teamFile && TeamFileTooLarge(fileText);
+    if (full && pass != TeamPass::Sync)
+        return TeamPassResult::Full;
 
     // Why the merged text may not be written, if it may not.
     std::string blocked;
     const char* blockedKey = nullptr;
-    if (writerLock.error) {
+    if (full) {
+        blocked = FullStatus().key;
+    } else if (writerLock.error) {
         blocked = writerLock.error.message();
     } else if (pass == TeamPass::Sync && !readError && !teamFile) {
         // Replaced by something else: that file is the user's now.
@@ -233,9 +245,18 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     if (pass == TeamPass::Create && !blocked.empty())
         return TeamPassResult::CannotCreate;
 
-    TeamMerge merge = MergeTeamEntries(memory.mirror, teamFile ? ReadTeamFile(fileText) : std::vector<WorkLogEntry>{});
+    TeamMerge merge = MergeTeamEntries(memory.mirror, teamFile && !full ? ReadTeamFile(fileText)
+                                                                        : std::vector<WorkLogEntry>{});
     const std::string mergedText = std::move(merge.text);
     merge.text.clear();
+    // A file that its readers would refuse is not written; the log keeps
+    // what it has and what it took from the file.
+    if (!full && merge.entries > MaxTeamEntries) {
+        if (pass != TeamPass::Sync)
+            return TeamPassResult::Full;
+        full = true;
+        blocked = FullStatus().key;
+    }
     if (blocked.empty() && (!teamFile || mergedText != fileText)) {
         if (const std::error_code writeError = ReplaceFileAtomically(path, mergedText))
             blocked = writeError.message();
@@ -245,8 +266,9 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     if (blocked.empty())
         memory.settledFile = SettledStamp(path);
 
-    StatusLine status =
-        blocked.empty() ? SyncedStatus(core.clock.SystemSeconds()) : FailedStatus(blocked, blockedKey);
+    StatusLine status = full                ? FullStatus()
+                        : blocked.empty()   ? SyncedStatus(core.clock.SystemSeconds())
+                                            : FailedStatus(blocked, blockedKey);
     TeamMerge mirrorMerge = merge;
     // Room for the log with the added entries, made here rather than under
     // the lock; a little more for entries the tick may add meanwhile.
@@ -265,15 +287,10 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     return TeamPassResult::Linked;
 }
 
-void LinkTeamFile(TimerCore& core, const std::string& path, TeamPass pass)
+namespace {
+
+void ShowLinkResult(TimerCore& core, TeamPass pass, TeamPassResult result)
 {
-    TeamPassResult result;
-    if (core.teamSync) {
-        result = core.teamSync->Link(path, pass);
-    } else {
-        TeamSyncMemory memory;
-        result = RunTeamPass(core, memory, path, pass);
-    }
     switch (result) {
     case TeamPassResult::Linked:
         core.ShowStatus(pass == TeamPass::Create ? "TEAM FILE CREATED" : "JOINED THE TEAM FILE");
@@ -286,9 +303,32 @@ void LinkTeamFile(TimerCore& core, const std::string& path, TeamPass pass)
     case TeamPassResult::CannotCreate:
         core.ShowStatus("COULD NOT CREATE THE FILE");
         break;
+    case TeamPassResult::Full:
+        core.ShowStatus("THE TEAM FILE IS FULL");
+        break;
     case TeamPassResult::Unlinked:
         break;
     }
+}
+
+}  // namespace
+
+void LinkTeamFile(TimerCore& core, const std::string& path, TeamPass pass)
+{
+    // JOIN reads a file that somebody else wrote; a live core's thread does
+    // that, away from the editor, and shows the result when it is there.
+    if (core.teamSync && pass == TeamPass::Join) {
+        core.teamSync->JoinLater(path);
+        return;
+    }
+    TeamPassResult result;
+    if (core.teamSync) {
+        result = core.teamSync->Link(path, pass);
+    } else {
+        TeamSyncMemory memory;
+        result = RunTeamPass(core, memory, path, pass);
+    }
+    ShowLinkResult(core, pass, result);
 }
 
 TeamSync::TeamSync(TimerCore& core) : core(core) {}
@@ -326,6 +366,15 @@ TeamPassResult TeamSync::Link(const std::string& path, TeamPass pass)
     return RunTeamPass(core, memory, path, pass);
 }
 
+void TeamSync::JoinLater(const std::string& path)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        joinPath = path;
+    }
+    Wake();
+}
+
 void TeamSync::Run()
 {
     auto nextPass = SteadyClock::now();
@@ -333,7 +382,17 @@ void TeamSync::Run()
     while (!stopRequested) {
         const bool woken = wakeRequested;
         wakeRequested = false;
+        const std::optional<std::string> join = std::exchange(joinPath, std::nullopt);
         lock.unlock();
+
+        if (join) {
+            std::lock_guard<std::mutex> passLock(passMutex);
+            try {
+                ShowLinkResult(core, TeamPass::Join, RunTeamPass(core, memory, *join, TeamPass::Join, &stopRequested));
+            } catch (...) {
+                core.ShowStatus("THIS IS NOT A KORVANE TEAM FILE");
+            }
+        }
 
         std::string path;
         bool changed = false;

@@ -24,6 +24,7 @@ enum class TeamPassResult {
     NotTeamFile,  // JOIN: the file is missing or not a team file; nothing linked
     CannotCreate, // CREATE: the file could not be written; nothing linked
     Unlinked,     // sync: the core links another file or none by now; nothing changed
+    Full,         // CREATE, JOIN: the file, or the merged one, holds more than MaxTeamEntries; nothing linked
 };
 
 // Device, inode, size and the change times of a file.
@@ -47,6 +48,7 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
                            const std::atomic<bool>* stop = nullptr);
 
 // CREATE and JOIN as the TEAM page asks for them, with their status messages.
+// A live core joins on its sync thread: the call returns at once.
 void LinkTeamFile(TimerCore& core, const std::string& path, TeamPass pass);
 
 // The background thread of a live core that keeps its linked team file in
@@ -66,6 +68,9 @@ public:
     void Stop();
     // A pass for CREATE or JOIN, never at the same time as the thread's own.
     TeamPassResult Link(const std::string& path, TeamPass pass);
+    // JOIN on the thread, which shows the result as LinkTeamFile does; a
+    // later request replaces one that has not started.
+    void JoinLater(const std::string& path);
 
 private:
     void Run();
@@ -76,6 +81,7 @@ private:
     std::mutex mutex;             // the fields below; never held while taking another lock
     std::condition_variable wakeUp;
     bool wakeRequested = false;
+    std::optional<std::string> joinPath;
     std::atomic<bool> stopRequested{false};
     std::thread thread;
 };

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "files/fixed_number.h"
+#include "files/ooxml_escape.h"
 #include "files/xml_text.h"
 
 namespace korvane {
@@ -144,7 +145,11 @@ std::string XlsxStyledTextCell(int column, int row, std::string_view text, int s
     if (style != kPlain)
         AppendStyle(cell, style);
     cell += "><is><t xml:space=\"preserve\">";
-    AppendXmlText(cell, text);
+    // Most texts hold no "_x" and go in without a copy.
+    if (text.find("_x") == std::string_view::npos)
+        AppendXmlText(cell, text);
+    else
+        AppendXmlText(cell, EscapeOoxmlText(text));
     cell += "</t></is></c>";
     return cell;
 }

@@ -24,7 +24,8 @@ struct XlsxNumberFormat {
 constexpr XlsxNumberFormat kFixedTwoDecimals{2, {}};
 std::string XlsxStyleSheet(const XlsxNumberFormat& numbers);
 
-// Cell and row XML of a sheet. Columns count from 0 (A), rows from 1.
+// Cell and row XML of a sheet. Columns count from 0 (A), rows from 1. Texts
+// read back unchanged, "_xHHHH_" in them included.
 std::string CellRef(int column, int row);
 std::string XlsxTextCell(int column, int row, std::string_view text);
 std::string XlsxStyledTextCell(int column, int row, std::string_view text, int style);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "files/ooxml_escape.h"
 #include "files/xml_reader.h"
 #include "files/zip_reader.h"
 
@@ -11,6 +12,27 @@ namespace {
 
 constexpr int kMaxColumns = 16384;    // XFD
 constexpr int kMaxRows = 1048576;
+
+// The running total of what one sheet's reading holds, shared by the readers
+// of its shared strings and of its cells.
+class HeldBytes {
+public:
+    // False, and nothing more may be taken, once the total would pass the
+    // limit.
+    bool Take(std::size_t bytes)
+    {
+        if (exceeded_ || bytes > MaxXlsxHeldBytes - held_) {
+            exceeded_ = true;
+            return false;
+        }
+        held_ += bytes;
+        return true;
+    }
+
+private:
+    std::size_t held_ = 0;
+    bool exceeded_ = false;
+};
 
 bool EndsWith(std::string_view text, std::string_view tail)
 {
@@ -123,6 +145,8 @@ private:
 
 class SharedStringsReader final : public XmlReader {
 public:
+    explicit SharedStringsReader(HeldBytes& held) : held_(held) {}
+
     std::vector<std::string> strings;
 
 private:
@@ -139,7 +163,12 @@ private:
     void End(std::string_view name) override
     {
         if (name == "si") {
-            strings.push_back(std::move(current_));
+            std::string text = DecodeOoxmlText(current_);
+            if (strings.size() == MaxXlsxSharedStrings || !held_.Take(sizeof(std::string) + text.size())) {
+                Stop();
+                return;
+            }
+            strings.push_back(std::move(text));
             current_.clear();
             inItem_ = false;
         } else if (inItem_) {
@@ -150,8 +179,11 @@ private:
     {
         if (inItem_)
             collector_.Text(text, current_);
+        if (current_.size() > MaxXlsxHeldBytes)
+            Stop();
     }
 
+    HeldBytes& held_;
     RichTextCollector collector_;
     std::string current_;
     bool inItem_ = false;
@@ -188,8 +220,8 @@ long SharedStringIndex(const std::string& value)
 
 class SheetReader final : public XmlReader {
 public:
-    SheetReader(const std::vector<std::string>& sharedStrings, std::vector<XlsxRowText>& rows)
-        : sharedStrings_(sharedStrings), rows_(rows)
+    SheetReader(const std::vector<std::string>& sharedStrings, HeldBytes& held, std::vector<XlsxRowText>& rows)
+        : sharedStrings_(sharedStrings), held_(held), rows_(rows)
     {
     }
 
@@ -197,6 +229,10 @@ private:
     void Start(std::string_view name, const char** attributes) override
     {
         if (name == "row") {
+            if (rows_.size() == MaxXlsxRows || !held_.Take(sizeof(XlsxRowText))) {
+                Stop();
+                return;
+            }
             const char* reference = Attribute(attributes, "r");
             const int row = reference != nullptr ? RowOf(reference) : -1;
             rows_.push_back({row > 0 ? row : lastRow_ + 1, {}});
@@ -245,6 +281,9 @@ private:
             text_ += text;
         else if (inInline_)
             collector_.Text(text, text_);
+        // One text that could never be held is not gathered to its end.
+        if (text_.size() > MaxXlsxHeldBytes)
+            Stop();
     }
 
     void FinishCell()
@@ -255,14 +294,20 @@ private:
             if (index >= 0 && static_cast<std::size_t>(index) < sharedStrings_.size())
                 text = sharedStrings_[static_cast<std::size_t>(index)];
         } else {
-            text = std::move(text_);
+            text = text_.find("_x") == std::string::npos ? std::move(text_) : DecodeOoxmlText(text_);
         }
-        if (!text.empty())
-            rows_.back().cells.push_back({column_, std::move(text)});
         text_.clear();
+        if (text.empty())
+            return;
+        if (!held_.Take(sizeof(XlsxCellText) + text.size())) {
+            Stop();
+            return;
+        }
+        rows_.back().cells.push_back({column_, std::move(text)});
     }
 
     const std::vector<std::string>& sharedStrings_;
+    HeldBytes& held_;
     std::vector<XlsxRowText>& rows_;
     RichTextCollector collector_;
     std::string text_;
@@ -354,14 +399,15 @@ XlsxSheetRead ReadXlsxSheet(std::string_view file, std::string_view sheetName, s
     if (sheetPart.empty())
         return XlsxSheetRead::NoSuchSheet;
 
-    SharedStringsReader sharedStrings;
+    HeldBytes held;
+    SharedStringsReader sharedStrings(held);
     if (const Relationship* strings = FindByType(workbookRelationships, "/sharedStrings")) {
         const std::string stringsPart = ResolveTarget(folder, strings->target);
         if (stringsPart.empty() || !zip.Extract(stringsPart, xml) || !sharedStrings.Parse(xml))
             return XlsxSheetRead::NotWorkbook;
     }
 
-    SheetReader sheet(sharedStrings.strings, rows);
+    SheetReader sheet(sharedStrings.strings, held, rows);
     if (!zip.Extract(sheetPart, xml) || !sheet.Parse(xml)) {
         rows.clear();
         return XlsxSheetRead::NotWorkbook;

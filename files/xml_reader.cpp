@@ -24,13 +24,21 @@ struct ParserFree {
     void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
 };
 
-struct ParseContext {
+}  // namespace
+
+struct XmlParseContext {
     XmlReader* reader;
     XML_Parser parser;
+    int depth = 0;
     bool refused = false;
-};
 
-}  // namespace
+    void Refuse()
+    {
+        if (!refused)
+            XML_StopParser(parser, XML_FALSE);
+        refused = true;
+    }
+};
 
 bool XmlReader::Parse(std::string_view xml)
 {
@@ -39,28 +47,44 @@ bool XmlReader::Parse(std::string_view xml)
     const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreateNS("UTF-8", kNamespaceSeparator));
     if (!parser)
         return false;
-    ParseContext context{this, parser.get()};
+    XmlParseContext context{this, parser.get()};
+    context_ = &context;
     XML_SetUserData(parser.get(), &context);
     XML_SetElementHandler(
         parser.get(),
         [](void* data, const char* name, const char** attributes) {
-            auto* context = static_cast<ParseContext*>(data);
+            auto* context = static_cast<XmlParseContext*>(data);
+            if (context->refused)
+                return;
+            if (++context->depth > MaxDepth) {
+                context->Refuse();
+                return;
+            }
             context->reader->Start(LocalName(name), attributes);
         },
         [](void* data, const char* name) {
-            static_cast<ParseContext*>(data)->reader->End(LocalName(name));
+            auto* context = static_cast<XmlParseContext*>(data);
+            --context->depth;
+            if (!context->refused)
+                context->reader->End(LocalName(name));
         });
     XML_SetCharacterDataHandler(parser.get(), [](void* data, const char* text, int length) {
-        static_cast<ParseContext*>(data)->reader->Text(std::string_view(text, static_cast<std::size_t>(length)));
+        auto* context = static_cast<XmlParseContext*>(data);
+        if (!context->refused)
+            context->reader->Text(std::string_view(text, static_cast<std::size_t>(length)));
     });
-    XML_SetStartDoctypeDeclHandler(parser.get(),
-                                   [](void* data, const char*, const char*, const char*, int) {
-                                       auto* context = static_cast<ParseContext*>(data);
-                                       context->refused = true;
-                                       XML_StopParser(context->parser, XML_FALSE);
-                                   });
+    XML_SetStartDoctypeDeclHandler(parser.get(), [](void* data, const char*, const char*, const char*, int) {
+        static_cast<XmlParseContext*>(data)->Refuse();
+    });
     const XML_Status status = XML_Parse(parser.get(), xml.data(), static_cast<int>(xml.size()), XML_TRUE);
+    context_ = nullptr;
     return status == XML_STATUS_OK && !context.refused;
+}
+
+void XmlReader::Stop()
+{
+    if (context_ != nullptr)
+        context_->Refuse();
 }
 
 const char* XmlReader::Attribute(const char** attributes, std::string_view localName)

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/read_file.h"
+
 namespace korvane {
 
 // Reads the members of a classic ZIP archive held in memory, stored or
@@ -17,7 +19,9 @@ namespace korvane {
 class ZipReader {
 public:
     static constexpr std::size_t MaxMembers = 4096;
-    static constexpr std::uint32_t MaxMemberSize = 256u << 20;
+    // No member of a file that ReadFile takes may be larger than the file
+    // may be.
+    static constexpr std::uint32_t MaxMemberSize = MaxReadFileBytes;
 
     // Keeps a view of `archive`, which must outlive the reader.
     explicit ZipReader(std::string_view archive);

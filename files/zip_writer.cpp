@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <stdexcept>
+
+#include <zlib.h>
 
 #include "files/output_buffer.h"
 
@@ -12,6 +15,7 @@ namespace {
 constexpr std::uint16_t kVersion = 20;
 constexpr std::uint16_t kUtf8NameFlag = 0x0800;
 constexpr std::uint16_t kStored = 0;
+constexpr std::uint16_t kDeflated = 8;
 constexpr std::uint16_t kDosTime = 0;      // 00:00:00
 constexpr std::uint16_t kDosDate = 0x0021;  // 1 January 1980
 constexpr std::size_t kLocalHeaderSize = 30;
@@ -71,11 +75,11 @@ void PutCommonFields(std::string& out, const ZipEntry& entry)
 {
     Put16(out, kVersion);
     Put16(out, kUtf8NameFlag);
-    Put16(out, kStored);
+    Put16(out, entry.method);
     Put16(out, kDosTime);
     Put16(out, kDosDate);
     Put32(out, entry.crc);
-    Put32(out, entry.size);
+    Put32(out, entry.compressedSize);
     Put32(out, entry.size);
     Put16(out, static_cast<std::uint16_t>(entry.name.size()));
     Put16(out, 0);
@@ -124,23 +128,59 @@ void ZipWriter::AppendLocalHeader(const ZipEntry& entry)
 
 void ZipWriter::AddFile(std::string_view name, std::string_view data)
 {
-    CheckRoom(bytes_.size(), name, data.size());
+    ZipEntry entry;
+    entry.name = std::string(name);
+    entry.method = kStored;
+    entry.crc = Crc32(data);
+    entry.size = static_cast<std::uint32_t>(data.size());
+    entry.compressedSize = entry.size;
+    AppendMember(std::move(entry), data);
+}
+
+void ZipWriter::AddDeflatedFile(std::string_view name, std::string_view data)
+{
+    if (data.size() >= kArchiveLimit)
+        throw std::length_error("ZIP archive: 4 GiB or more");
+    z_stream stream{};
+    // The fastest level: the parts are XML, which even it shrinks several
+    // times over, and the album is written again after every change.
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::bad_alloc();
+    std::string packed(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    // The output holds deflateBound's worst case, so one call finishes.
+    const int result = deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        throw std::runtime_error("ZIP archive: deflate failed");
 
     ZipEntry entry;
     entry.name = std::string(name);
+    entry.method = kDeflated;
     entry.crc = Crc32(data);
     entry.size = static_cast<std::uint32_t>(data.size());
+    entry.compressedSize = static_cast<std::uint32_t>(packed.size());
+    AppendMember(std::move(entry), packed);
+}
+
+void ZipWriter::AppendMember(ZipEntry entry, std::string_view stored)
+{
+    CheckRoom(bytes_.size(), entry.name, stored.size());
     entry.offset = static_cast<std::uint32_t>(bytes_.size());
 
     // Room to spare, so that a small member or the central directory after a
     // large member does not copy the whole archive again.
-    const std::size_t needed = bytes_.size() + kLocalHeaderSize + name.size() + data.size();
+    const std::size_t needed = bytes_.size() + kLocalHeaderSize + entry.name.size() + stored.size();
     if (needed > bytes_.capacity())
         ReserveOutput(bytes_, std::max(needed + needed / 4 + 4096, 2 * bytes_.capacity()));
     AppendLocalHeader(entry);
-    bytes_ += data;
+    bytes_ += stored;
 
-    centralSize_ += kCentralHeaderSize + name.size();
+    centralSize_ += kCentralHeaderSize + entry.name.size();
     entries_.push_back(std::move(entry));
 }
 
@@ -166,6 +206,7 @@ void ZipWriter::AddFileWrittenBy(std::string_view name, std::size_t expectedSize
     }
     entry.crc = Crc32(std::string_view(bytes_).substr(dataStart));
     entry.size = static_cast<std::uint32_t>(bytes_.size() - dataStart);
+    entry.compressedSize = entry.size;
     std::string fields;
     Put32(fields, entry.crc);
     Put32(fields, entry.size);

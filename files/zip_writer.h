@@ -14,12 +14,14 @@ std::uint32_t Crc32(std::string_view data);
 // What the central directory needs to know of one member.
 struct ZipEntry {
     std::string name;
+    std::uint16_t method = 0;  // 0 stored, 8 deflated
     std::uint32_t crc = 0;
+    std::uint32_t compressedSize = 0;
     std::uint32_t size = 0;
     std::uint32_t offset = 0;
 };
 
-// Builds a classic (non-ZIP64) archive of stored members in memory. Input the
+// Builds a classic (non-ZIP64) archive of stored or deflated members in memory. Input the
 // classic format cannot describe (65,535 members or more, a name of 65,536
 // bytes or more, an archive of 4 GiB or more) is refused with
 // std::length_error before anything is written, so the archive stays valid.
@@ -27,6 +29,9 @@ struct ZipEntry {
 class ZipWriter {
 public:
     void AddFile(std::string_view name, std::string_view data);
+    // Adds a member deflated, for files whose size matters more than the
+    // time it takes to write them.
+    void AddDeflatedFile(std::string_view name, std::string_view data);
     // Adds a member whose data `write` appends straight to the archive, so
     // that a large member is written once rather than built apart and copied
     // in. expectedSize: a guess of the data's length, to reserve at once.
@@ -38,6 +43,8 @@ private:
     // Throws unless a member can go behind the first `archiveBefore` bytes.
     void CheckRoom(std::uint64_t archiveBefore, std::string_view name, std::uint64_t dataSize) const;
     void AppendLocalHeader(const ZipEntry& entry);
+    // Appends a member whose data, as the archive holds it, is `stored`.
+    void AppendMember(ZipEntry entry, std::string_view stored);
 
     std::string bytes_;
     std::vector<ZipEntry> entries_;

@@ -44,20 +44,34 @@ inline std::vector<AlbumSong> SampleAlbumSongs()
     };
 }
 
+// A song with one entry of an hour on 2026-01-01 (UTC).
+inline AlbumSong OneEntrySong(const char* id, const std::string& title, const std::string& user,
+                              const std::string& note)
+{
+    WorkLog log;
+    log.entries.push_back({"e1", user, 1767261600.0, 1767265200.0, note, false, 1767265200.0});
+    return AlbumSong{id, title, 1767300000, 0, 0, WriteWorkLog(log)};
+}
+
 // Songs whose texts are no valid XML as they stand: a Latin-1 title, a cut
-// UTF-8 sequence, U+FFFF and control bytes in people and comments. Each song
-// has one entry of an hour on 2026-01-01 (UTC).
+// UTF-8 sequence, U+FFFF and control bytes in people and comments.
 inline std::vector<AlbumSong> HostileAlbumSongs()
 {
-    const auto song = [](const char* id, const std::string& title, const std::string& user, const std::string& note) {
-        WorkLog log;
-        log.entries.push_back({"e1", user, 1767261600.0, 1767265200.0, note, false, 1767265200.0});
-        return AlbumSong{id, title, 1767300000, 0, 0, WriteWorkLog(log)};
-    };
     return {
-        song("00000000000000b1", "Caf\xE9", "Ann", "U+FFFF \xEF\xBF\xBF here"),
-        song("00000000000000b2", "Cut \xE2\x82", "Be\x01" "a", "bell\x07"),
-        song("00000000000000b3", "Zulu", "Zo\xC3\xAB", "last"),
+        OneEntrySong("00000000000000b1", "Caf\xE9", "Ann", "U+FFFF \xEF\xBF\xBF here"),
+        OneEntrySong("00000000000000b2", "Cut \xE2\x82", "Be\x01" "a", "bell\x07"),
+        OneEntrySong("00000000000000b3", "Zulu", "Zo\xC3\xAB", "last"),
+    };
+}
+
+// Songs whose titles and comments look like the "_xHHHH_" escapes that
+// spreadsheet programs read as characters.
+inline std::vector<AlbumSong> EscapeLookalikeAlbumSongs()
+{
+    return {
+        OneEntrySong("00000000000000c1", "Line_x000D_break", "Ann", "_x000D_"),
+        OneEntrySong("00000000000000c2", "Letter _x0041_", "Bea", "_x0041_ and _X0041_"),
+        OneEntrySong("00000000000000c3", "__x0042__", "Zo\xC3\xAB", "a_x12_b _x00e9_"),
     };
 }
 

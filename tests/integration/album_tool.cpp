@@ -10,6 +10,8 @@
 //       Writes a table of the sample songs, dated ASOF (Unix seconds).
 //   album_tool hostile TABLE ASOF
 //       The same with songs whose texts are no valid XML as they stand.
+//   album_tool escapes TABLE ASOF
+//       The same with songs whose texts look like the format's "_xHHHH_".
 //   album_tool dump TABLE
 //       Prints the song rows of the table as album text; exit status 3 when
 //       it is not an album table.
@@ -163,10 +165,12 @@ int main(int argc, char** argv)
         return Sample(table, std::atof(argv[3]), testing::SampleAlbumSongs());
     if (mode == "hostile" && argc == 4)
         return Sample(table, std::atof(argv[3]), testing::HostileAlbumSongs());
+    if (mode == "escapes" && argc == 4)
+        return Sample(table, std::atof(argv[3]), testing::EscapeLookalikeAlbumSongs());
     if (mode == "dump" && argc == 3)
         return Dump(table);
     if (mode == "csv" && argc == 4)
         return Csv(table, std::atof(argv[3]));
-    std::cerr << "usage: album_tool song|churn|sample|hostile|dump|csv TABLE ...\n";
+    std::cerr << "usage: album_tool song|churn|sample|hostile|escapes|dump|csv TABLE ...\n";
     return 2;
 }

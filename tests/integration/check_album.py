@@ -210,6 +210,27 @@ def check_calc(work):
     check(len(after) == len(original_rows or {}) + 1 and all(after.get(k) == v for k, v in original_rows.items()),
           "adding a song to the resaved table changed the others")
 
+    # Titles and comments that look like the format's "_xHHHH_" escapes: our
+    # writer escapes them, so LibreOffice shows them as they are and writes
+    # them back in a form our reader decodes to the same text.
+    escapes = os.path.join(work, "escapes", "Sample.xlsx")
+    os.makedirs(os.path.dirname(escapes))
+    result = tool("escapes", escapes, as_of)
+    check(result.returncode == 0, f"escapes: {result.stderr}")
+    result = soffice(profile, work, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true", outdir, escapes)
+    if os.path.exists(converted):
+        with open(converted, encoding="utf-8", newline="") as f:
+            shown = [row[0] for row in csv_rows(f.read())[4:7]]
+        check(shown == ["__x0042__", "Letter _x0041_", "Line_x000D_break"], f"LibreOffice shows the titles {shown}")
+    escapes_dir = os.path.join(work, "escapes-resaved")
+    result = soffice(profile, work, "xlsx:Calc MS Excel 2007 XML", escapes_dir, escapes)
+    escapes_resaved = os.path.join(escapes_dir, "Sample.xlsx")
+    check(os.path.exists(escapes_resaved), f"LibreOffice wrote no workbook: {result.stdout} {result.stderr}")
+    written = songs(escapes)
+    check(written is not None and len(written) == 3, f"our reader finds {written}")
+    check(songs(escapes_resaved) == written,
+          f"the escape-like texts changed on the way through LibreOffice:\n{songs(escapes_resaved)}\n{written}")
+
 
 def check_hostile(work):
     """Texts that are no valid XML as they stand (a Latin-1 title, a cut UTF-8

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,10 +21,12 @@
 #include "core/overlay_snapshot.h"
 #include "core/state_text.h"
 #include "core/timer_core.h"
+#include "files/xlsx_reader.h"
 #include "core_test_support.h"
 #include "reports/xlsx_workbook.h"
 #include "tests/report_samples.h"
 #include "tests/unit/language_scope.h"
+#include "tests/unit/spreadsheet_package.h"
 
 namespace korvane {
 namespace {
@@ -114,6 +118,13 @@ protected:
     }
     void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
 
+    // The first song makes the table, the second joins it.
+    void LinkBoth(Song& first, Song& second)
+    {
+        first.core.LinkAlbumFile(table_, true);
+        second.core.LinkAlbumFile(table_, false);
+    }
+
     LanguageScope language_{testing::English};
     std::string root_;
     std::string folder_;
@@ -162,6 +173,11 @@ TEST_F(AlbumSyncTest, LinkingThatFailsLeavesTheSongUnlinkedAndTheFileAlone)
 {
     const std::string report = WriteXlsxWorkbook(testing::SampleReport(testing::SampleOptions{}));
     WriteBytes(folder_ + "/Report.xlsx", report);
+    // A few kilobytes that open more rows than any table of ours has.
+    const std::string rowBomb = testing::SpreadsheetPackage(
+        "<si><t>KORVANE-ALBUM 1</t></si>",
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>" + testing::Repeated("<row/>", MaxXlsxRows));
+    WriteBytes(folder_ + "/Hostile.xlsx", rowBomb);
     struct Case {
         std::string path;
         bool create;
@@ -171,6 +187,7 @@ TEST_F(AlbumSyncTest, LinkingThatFailsLeavesTheSongUnlinkedAndTheFileAlone)
         {folder_ + "/Missing.xlsx", false, "ALBUM NOT FOUND"},
         {root_ + "/Gone/Album.xlsx", false, "ALBUM NOT FOUND"},
         {folder_ + "/Report.xlsx", false, "THIS TABLE WAS NOT MADE BY KORVANE"},
+        {folder_ + "/Hostile.xlsx", false, "THIS TABLE WAS NOT MADE BY KORVANE"},
         {folder_, false, "THIS TABLE WAS NOT MADE BY KORVANE"},
         {root_ + "/Gone/Album.xlsx", true, "COULD NOT CREATE THE FILE"},
     };
@@ -181,6 +198,7 @@ TEST_F(AlbumSyncTest, LinkingThatFailsLeavesTheSongUnlinkedAndTheFileAlone)
         EXPECT_EQ(GetAlbumPath(song.core), "") << c.path;
     }
     EXPECT_EQ(ReadBytes(folder_ + "/Report.xlsx"), report);
+    EXPECT_EQ(ReadBytes(folder_ + "/Hostile.xlsx"), rowBomb);
     EXPECT_FALSE(StampAlbumFile(root_ + "/Gone").exists);
 }
 
@@ -302,14 +320,81 @@ TEST_F(AlbumSyncTest, TableReplacedByAForeignFileIsNotOverwritten)
     EXPECT_EQ(song.core.AlbumCsvText(), "");
 }
 
+// Runs `work` on a thread of its own and tells whether it ended within the
+// deadline. One that hangs on opening the FIFO is let go by opening the other
+// end, so that a fault fails the test instead of hanging it.
+bool EndsWithoutWaitingOnFifo(const std::string& fifo, const std::function<void()>& work)
+{
+    std::atomic<bool> done{false};
+    std::thread runner([&] {
+        work();
+        done = true;
+    });
+    for (int i = 0; i < 200 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool ended = done;
+    while (!done) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    runner.join();
+    return ended;
+}
+
+// A FIFO chosen as the table, or put in the place of a linked one, is no
+// table: opening it for reading would wait for a writer that never comes.
+TEST_F(AlbumSyncTest, FifoInThePlaceOfTheTableIsRefusedWithoutWaiting)
+{
+    const std::string fifo = folder_ + "/Pipe.xlsx";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Song chooser("Chooser");
+    EXPECT_TRUE(EndsWithoutWaitingOnFifo(fifo, [&] { chooser.core.LinkAlbumFile(fifo, false); }));
+    EXPECT_EQ(StatusMessage(chooser.core), "THIS TABLE WAS NOT MADE BY KORVANE");
+    EXPECT_EQ(GetAlbumPath(chooser.core), "");
+
+    Song linked("Linked");
+    linked.core.LinkAlbumFile(table_, true);
+    ASSERT_EQ(std::rename(fifo.c_str(), table_.c_str()), 0);
+    linked.Advance(1);
+    EXPECT_TRUE(EndsWithoutWaitingOnFifo(table_, [&] { AlbumWriterStep(linked.core); }));
+    SetSongTitle(linked.core, "Renamed");
+    EXPECT_TRUE(EndsWithoutWaitingOnFifo(table_, [&] { AlbumWriterStep(linked.core); }));
+    struct stat info {};
+    ASSERT_EQ(::stat(table_.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A song whose row would make the table more than its reader takes leaves
+// the table as it is and says that the table is full; the other songs in it
+// stay readable for everybody.
+TEST_F(AlbumSyncTest, TableThatWouldGrowPastItsReaderStaysAsItIsAndSaysItIsFull)
+{
+    Song first("First");
+    Song second("Second");
+    LinkBoth(first, second);
+    const std::string before = ReadBytes(table_);
+    {
+        std::lock_guard lock(second.core.mutex);
+        second.core.workLog.entries.push_back({"long", "Ann", second.clock.system - 60, second.clock.system,
+                                               std::string(MaxXlsxInlineSheetBytes, 'n'), false,
+                                               second.clock.system});
+    }
+    SetSongTitle(second.core, "Second, now long");
+    AlbumWriterStep(second.core);
+    EXPECT_EQ(LinkStatus(second.core), "Album table full - new time stays in this song only.");
+    EXPECT_EQ(ReadBytes(table_), before);
+    EXPECT_EQ(TableSongs(table_).size(), 2u);
+}
+
 // Write access is taken away; as root that means running as nobody, in a
 // child process of the test.
 TEST_F(AlbumSyncTest, ReadOnlyFolderKeepsTheTableAsItWas)
 {
     Song first("First");
-    first.core.LinkAlbumFile(table_, true);
     Song second("Second");
-    second.core.LinkAlbumFile(table_, false);
+    LinkBoth(first, second);
     const std::string before = ReadBytes(table_);
 
     const auto scenario = [&] {

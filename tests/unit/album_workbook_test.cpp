@@ -4,20 +4,24 @@
 
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/format.h"
 #include "core/album_csv.h"
 #include "core/album_sheet.h"
+#include "core/work_log.h"
 #include "files/xlsx_reader.h"
 #include "reports/xlsx_workbook.h"
 #include "files/zip_reader.h"
 #include "files/zip_writer.h"
 #include "tests/album_samples.h"
 #include "tests/report_samples.h"
+#include "tests/unit/child_memory_growth.h"
 #include "tests/unit/language_scope.h"
 #include "tests/unit/scoped_environment.h"
+#include "tests/unit/spreadsheet_package.h"
 #include "tests/unit/zip_fixture.h"
 
 namespace korvane {
@@ -227,6 +231,147 @@ TEST_F(AlbumWorkbookTest, ReadsATableAsASpreadsheetProgramSavesIt)
     EXPECT_EQ(songs[0].base, 60);
     EXPECT_EQ(songs[0].extra, 2);
     EXPECT_EQ(songs[0].log, "KORVANE-LOG\t1\nE\te1\tAnn\t100.000\t160.000\t0\t160.000\t\n");
+}
+
+// Tables of a few kilobytes that a reader without bounds expands into
+// gigabytes. Each is refused as not ours, in a child process whose memory
+// grows by well under 100 MB.
+TEST_F(AlbumWorkbookTest, HostileTablesAreRefusedWithinBoundedMemory)
+{
+    if (!testing::kAddressSpaceLimitApplies)
+        GTEST_SKIP() << "memory is not measured under a sanitizer";
+    const std::string mark = "<si><t>KORVANE-ALBUM 1</t></si><si><t>S</t></si><si><t>+</t></si>";
+    const std::string markRow = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+    const std::string songRow = "<row><c t=\"s\"><v>1</v></c><c t=\"inlineStr\"><is><t>id</t></is></c>" +
+                                testing::Repeated("<c t=\"s\"><v>3</v></c>", 5) + "</row>";
+    const std::string moreLogRow = "<row><c t=\"s\"><v>2</v></c><c r=\"G1\" t=\"s\"><v>3</v></c></row>";
+    // The same package with a few rows is a table of ours: what the cases
+    // below are refused for is their size alone.
+    std::vector<AlbumSong> songs;
+    ASSERT_EQ(ReadAlbumWorkbook(testing::SpreadsheetPackage(mark + "<si><t>7</t></si>", markRow + songRow +
+                                                                               testing::Repeated(moreLogRow, 3)),
+                                songs),
+              AlbumWorkbookRead::Album);
+    ASSERT_EQ(songs.size(), 1u);
+    EXPECT_EQ(songs[0].log, "7777");
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"one long shared string in every cell",
+         testing::SpreadsheetPackage(mark + "<si><t>" + std::string(32000, '7') + "</t></si>",
+                            markRow + songRow + testing::Repeated(moreLogRow, 3000))},
+        {"more rows than any table", testing::SpreadsheetPackage(mark, markRow + testing::Repeated("<row/>", MaxXlsxRows))},
+        {"more shared strings than any table", testing::SpreadsheetPackage(mark + testing::Repeated("<si/>", MaxXlsxSharedStrings), markRow)},
+        {"cells nested deep", testing::SpreadsheetPackage(mark, markRow + testing::Repeated("<c>", 200000))},
+        {"shared strings nested deep", testing::SpreadsheetPackage(mark + "<si>" + testing::Repeated("<r>", 200000), markRow)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_LT(c.file.size(), 16u * 1024);
+        const std::optional<testing::ChildOutcome> outcome = testing::RunInChild([&c] {
+            std::vector<AlbumSong> songs;
+            return ReadAlbumWorkbook(c.file, songs) == AlbumWorkbookRead::NotAlbum && songs.empty();
+        });
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_TRUE(outcome->result);
+        EXPECT_LT(outcome->grownKibibytes, 100 * 1024);
+    }
+}
+
+// Spreadsheet programs read "_xHHHH_" as a character. Titles and notes that
+// hold such text of their own are written escaped and come back unchanged;
+// the escapes a program wrote are decoded.
+TEST_F(AlbumWorkbookTest, TextsLikeTheFormatsEscapesKeepTheirMeaning)
+{
+    const char* const ownTexts[] = {"_x000D_", "Take _x0041_ and _X0041_", "_x005F_x0041_", "a_x12_b_x00e9__",
+                                    "__x0041__x0042_"};
+    AlbumTable table{"Album", 1767312000.0, 1, {}};
+    for (const char* text : ownTexts) {
+        WorkLog log;
+        log.entries.push_back({"e1", "Ann", 1767225600.0, 1767229200.0, text, false, 1767229200.0});
+        table.songs.push_back({std::string("id-") + text, text, 1767300000, 0, 0, WriteWorkLog(log)});
+    }
+    const std::string workbook = WriteAlbumWorkbook(table);
+    std::vector<AlbumSong> songs;
+    ASSERT_EQ(ReadAlbumWorkbook(workbook, songs), AlbumWorkbookRead::Album);
+    ExpectSameSongs(songs, table.songs);
+    const std::string data = Member(workbook, "xl/worksheets/sheet3.xml");
+    EXPECT_NE(data.find(">_x005F_x000D_<"), std::string::npos);
+    EXPECT_NE(data.find(">__x005F_x0041__x005F_x0042_<"), std::string::npos);
+    EXPECT_NE(data.find("a_x005F_x12_b_x005F_x00e9__"), std::string::npos);
+    // The work log sheet, which people read, is escaped the same way.
+    EXPECT_NE(Member(workbook, "xl/worksheets/sheet2.xml").find(">Take _x005F_x0041_ and _X0041_<"),
+              std::string::npos);
+
+    const struct {
+        const char* written;
+        const char* read;
+    } decoded[] = {
+        {"_x0041_b", "Ab"},
+        {"_x005F_x0041_", "_x0041_"},
+        {"_xD83C__xDFB5_", "\xF0\x9F\x8E\xB5"},
+        {"lone _xD83C_ stays", "lone _xD83C_ stays"},
+        {"_x00E9__x00e9_", "\xC3\xA9\xC3\xA9"},
+        {"_x41_ _x00G1_", "_x41_ _x00G1_"},
+    };
+    for (const auto& c : decoded) {
+        SCOPED_TRACE(c.written);
+        const std::string file = testing::SpreadsheetPackage(
+            std::string("<si><t>KORVANE-ALBUM 1</t></si><si><t>S</t></si><si><t>") + c.written + "</t></si>",
+            "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row><row><c t=\"s\"><v>1</v></c>"
+            "<c t=\"inlineStr\"><is><t>id</t></is></c><c t=\"s\"><v>2</v></c><c><v>1</v></c><c><v>0</v></c>"
+            "<c><v>0</v></c><c t=\"inlineStr\"><is><t>" + std::string(c.written) + "</t></is></c></row>");
+        ASSERT_EQ(ReadAlbumWorkbook(file, songs), AlbumWorkbookRead::Album);
+        ASSERT_EQ(songs.size(), 1u);
+        EXPECT_EQ(songs[0].title, c.read);
+        EXPECT_EQ(songs[0].log, c.read);
+    }
+}
+
+// A table whose song rows its reader would refuse is not written: the
+// writer answers nothing and the caller keeps the file as it is.
+TEST_F(AlbumWorkbookTest, TableBeyondWhatTheReaderTakesIsNotWritten)
+{
+    const auto tableWithNote = [](std::size_t noteBytes) {
+        WorkLog log;
+        log.entries.push_back({"e1", "Ann", 1767225600.0, 1767229200.0, std::string(noteBytes, 'n'), false, 0});
+        return AlbumTable{"Album", 1767312000.0, 1, {{"id", "Song", 1767300000, 0, 0, WriteWorkLog(log)}}};
+    };
+    EXPECT_EQ(WriteAlbumWorkbook(tableWithNote(MaxXlsxInlineSheetBytes)), "");
+
+    // Just below the limit it is written, small, and reads back even once a
+    // spreadsheet program has moved every text of the workbook into shared
+    // strings: the song rows' texts are held there and in the cells, and the
+    // work log sheet's texts, as long again, join them.
+    const AlbumTable table = tableWithNote(MaxXlsxInlineSheetBytes - (1u << 20));
+    const std::string workbook = WriteAlbumWorkbook(table);
+    ASSERT_NE(workbook, "");
+    EXPECT_LT(workbook.size(), MaxXlsxInlineSheetBytes / 100);
+    std::vector<AlbumSong> songs;
+
+    std::string sharedStrings;
+    std::string sheet;
+    const std::string data = Member(workbook, "xl/worksheets/sheet3.xml");
+    const std::string_view open = "<c r=\"";
+    const std::string_view textStart = "<is><t xml:space=\"preserve\">";
+    const std::string_view textEnd = "</t></is></c>";
+    std::size_t at = data.find("<sheetData>");
+    std::size_t index = 0;
+    for (std::size_t cell = data.find(open, at); cell != std::string::npos; cell = data.find(open, at)) {
+        const std::size_t text = data.find(textStart, cell) + textStart.size();
+        const std::size_t end = data.find(textEnd, text);
+        sheet.append(data, at, cell - at);
+        sheet += "<c r=\"" + data.substr(cell + open.size(), data.find('"', cell + open.size()) - cell - open.size()) +
+                 "\" t=\"s\"><v>" + std::to_string(index++) + "</v></c>";
+        sharedStrings += "<si><t>" + data.substr(text, end - text) + "</t></si>";
+        at = end + textEnd.size();
+    }
+    sheet.append(data, at, data.find("</sheetData>") - at);
+    sharedStrings += std::string(sharedStrings);
+    ASSERT_EQ(ReadAlbumWorkbook(testing::SpreadsheetPackage(sharedStrings, sheet.substr(sheet.find("<row"))), songs),
+              AlbumWorkbookRead::Album);
+    ExpectSameSongs(songs, table.songs);
 }
 
 std::vector<std::string> Texts(const AlbumSheetRow& row)

@@ -122,10 +122,27 @@ TEST(TeamFileTest, SameStampToTheMillisecondIsTheSameVersion)
     EXPECT_FALSE(Supersedes(fileForm, held));
     EXPECT_FALSE(Supersedes(held, fileForm));
 
-    WorkLogEntry nan = held;
-    nan.modified = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_FALSE(Supersedes(nan, held));
-    EXPECT_TRUE(Supersedes(held, nan));
+}
+
+// A stamp that is not a finite number loses to any edit, whichever side
+// holds it, and two such stamps are the same version as far as time goes.
+TEST(TeamFileTest, StampsThatAreNotFiniteLoseToEveryEdit)
+{
+    const WorkLogEntry edit = Entry("a", 60, 0);
+    for (const double stamp : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(stamp);
+        WorkLogEntry odd = Entry("a", 30, 0);
+        odd.modified = stamp;
+        EXPECT_FALSE(Supersedes(odd, edit));
+        EXPECT_TRUE(Supersedes(edit, odd));
+
+        // Through a file: the member's edit survives the merge of a file
+        // that carries the entry with such a stamp.
+        const TeamMerge merge = MergeTeamEntries({edit}, ReadTeamFile(TeamText({odd})));
+        EXPECT_TRUE(merge.replace.empty());
+        EXPECT_EQ(Describe(ReadTeamFile(merge.text)), std::vector<std::string>{"a end+60"});
+    }
 }
 
 // The merge of a log and a team file, case by case: the log after the merge

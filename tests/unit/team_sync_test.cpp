@@ -408,6 +408,67 @@ TEST_F(TeamSyncTest, DestroyingACoreEndsItsThreadWhileItWaitsForTheLock)
     ::close(lock);
 }
 
+// Team files whose entries are more than one file may bring: one made of
+// nothing but tiny entry lines, and one within the limit that the member's
+// own entry would take past it. Neither is written; nobody's entry is lost.
+TEST_F(TeamSyncTest, TeamFileBeyondTheEntryLimitIsNeitherTakenInNorWritten)
+{
+    // Linked while the file was small.
+    TimerCore linked(false, clock);
+    linked.CreateTeamFile(team.string());
+    ASSERT_EQ(Read(linked, &TimerCore::teamPath), team.string());
+
+    std::string tooMany = "KORVANE-TEAM\t1\n";
+    for (std::size_t i = 0; i <= MaxTeamEntries; ++i)
+        tooMany += "E\t" + std::to_string(i) + "\t\t0\t1\t0\t0\t\n";
+    Write(team, tooMany);
+
+    TimerCore joining(false, clock);
+    AddEntries(joining, {Entry("a-1", "Ann", clock.system - 7200)});
+    joining.JoinTeamFile(team.string());
+    EXPECT_STREQ(Read(joining, &TimerCore::statusMessage), "THE TEAM FILE IS FULL");
+    EXPECT_EQ(Read(joining, &TimerCore::teamPath), "");
+    EXPECT_EQ(LogIds(joining), (std::map<std::string, bool>{{"a-1", false}}));
+    EXPECT_EQ(Contents(team), tooMany);
+
+    TeamSyncMemory memory;
+    EXPECT_EQ(RunTeamPass(linked, memory, team.string(), TeamPass::Sync), TeamPassResult::Linked);
+    EXPECT_EQ(Read(linked, &TimerCore::teamStatus), "Team file full - new time stays in this project only.");
+    EXPECT_EQ(Contents(team), tooMany);
+
+    // Exactly at the limit the file is joined, and the one entry more that
+    // the member brings stays in the member's log.
+    std::vector<WorkLogEntry> atLimit;
+    for (std::size_t i = 0; i < MaxTeamEntries; ++i)
+        atLimit.push_back(Entry("b-" + std::to_string(i), "Bob", clock.system - 9000 - static_cast<double>(i)));
+    const std::string full = TeamText(atLimit);
+    Write(team, full);
+    AddEntries(linked, {Entry("a-2", "Ann", clock.system - 600)});
+    EXPECT_EQ(RunTeamPass(linked, memory, team.string(), TeamPass::Sync), TeamPassResult::Linked);
+    EXPECT_EQ(Read(linked, &TimerCore::teamStatus), "Team file full - new time stays in this project only.");
+    EXPECT_EQ(Contents(team), full);
+    EXPECT_EQ(LogIds(linked).size(), MaxTeamEntries + 1);
+}
+
+// A live instance joins on its sync thread: the call returns while the pass
+// still waits for another writer's lock, and the result shows once it ran.
+TEST_F(TeamSyncTest, LiveInstanceJoinsAwayFromTheCallingThread)
+{
+    Write(team, TeamText({Entry("b-1", "Bob", clock.system - 9000)}));
+    TimerCore core(true);
+    const int lock = ::open((folder / ".Team.korvane.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    core.JoinTeamFile(team.string());
+    EXPECT_EQ(Read(core, &TimerCore::teamPath), "");
+    ::close(lock);
+    EXPECT_TRUE(WaitFor([&] { return Read(core, &TimerCore::teamPath) == team.string(); }));
+    EXPECT_TRUE(WaitFor([&] {
+        const char* message = Read(core, &TimerCore::statusMessage);
+        return message != nullptr && std::string(message) == "JOINED THE TEAM FILE";
+    }));
+    EXPECT_EQ(LogIds(core).count("b-1"), 1u);
+}
+
 // The shared folder goes away (a network drive unmounted, a sync folder
 // moved) and comes back; entries made meanwhile reach the file.
 TEST_F(TeamSyncTest, FolderDisappearsAndComesBack)

@@ -50,10 +50,10 @@ const TranslationRow* FindRow(const char* key) {
 }
 
 TEST(TranslationTable, HasEveryKeyOnceWithFourTexts) {
-    ASSERT_EQ(TranslationTableSize, 167u);
+    ASSERT_EQ(TranslationTableSize, 170u);
     EXPECT_STREQ(TranslationTable[0].key, "MANUAL MODE");
     EXPECT_STREQ(TranslationTable[20].key, "status@@TRACKING");
-    EXPECT_STREQ(TranslationTable[166].key, "with the total of the whole album and the work log of all songs.");
+    EXPECT_STREQ(TranslationTable[169].key, "with the total of the whole album and the work log of all songs.");
 
     std::set<std::string> keys;
     for (std::size_t i = 0; i < TranslationTableSize; ++i) {

@@ -1,4 +1,5 @@
 #include "files/zip_writer.h"
+#include "files/zip_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,38 @@ TEST(ZipWriter, HeadersByteForByte)
     EXPECT_EQ(Read16(archive, end + 20), 0);
     // The sum rule: 30 + name + data and 46 + name per member, plus 22.
     EXPECT_EQ(archive.size(), (30 + 5 + 9) + (30 + 6) + (46 + 5) + (46 + 6) + 22u);
+}
+
+// Deflated and stored members side by side: each reads back as it was
+// given, the deflated one says so in both its headers and takes less room.
+TEST(ZipWriter, DeflatedMembersReadBackBesideStoredOnes)
+{
+    const std::string xml = "<sheetData>" + std::string(20000, 'x') + "</sheetData>";
+    const std::string mixed = "\x00\xFF" + std::string(300, 'a') + "\x7F";
+    ZipWriter zip;
+    zip.AddDeflatedFile("sheet.xml", xml);
+    zip.AddFile("stored.bin", mixed);
+    zip.AddDeflatedFile("empty", "");
+    zip.AddDeflatedFile("mixed.bin", mixed);
+    const std::string archive = zip.Finish();
+
+    EXPECT_EQ(Read16(archive, 8), 8);                    // method: deflated
+    EXPECT_LT(Read32(archive, 18), 1000u);               // compressed size
+    EXPECT_EQ(Read32(archive, 22), xml.size());          // size
+    EXPECT_LT(archive.size(), xml.size() / 10);
+    const std::size_t central = archive.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    EXPECT_EQ(Read16(archive, central + 10), 8);
+    EXPECT_EQ(Read32(archive, central + 20), Read32(archive, 18));
+
+    const ZipReader reader(archive);
+    ASSERT_TRUE(reader.Valid());
+    for (const auto& [name, data] : {std::pair<const char*, std::string>{"sheet.xml", xml},
+                                     {"stored.bin", mixed}, {"empty", ""}, {"mixed.bin", mixed}}) {
+        std::string read = "left over";
+        EXPECT_TRUE(reader.Extract(name, read)) << name;
+        EXPECT_EQ(read, data) << name;
+    }
 }
 
 TEST(ZipWriter, MemberWrittenInPlaceIsTheSameAsOneAddedWhole)
