@@ -13,7 +13,7 @@
 
 #include "clap_test_host.h"
 #include "failing_allocations.h"
-#include "vst3_frame.h"
+#include "vst3_view_host.h"
 #include "vst3_test_host.h"
 
 #include <X11/Xlib.h>

@@ -7,7 +7,6 @@
 // line per failed check and ends with status 1 when there was any.
 
 #include "sizes_program.h"
-#include "vst3_frame.h"
 #include "vst3_test_host.h"
 #include "vst3_view_host.h"
 
