@@ -8,6 +8,7 @@ constexpr std::uint8_t kGetProperty = 20;
 constexpr std::uint8_t kGetWindowAttributes = 3;
 constexpr std::uint8_t kGetGeometry = 14;
 constexpr std::uint8_t kQueryTree = 15;
+constexpr std::uint8_t kQueryPointer = 38;
 constexpr std::uint8_t kGenericEvent = 35;
 
 std::size_t Padded(std::size_t size) { return (size + 3) & ~std::size_t{3}; }
@@ -100,6 +101,7 @@ Bytes GetPropertyRequest(std::uint32_t window, std::uint32_t property, std::uint
 Bytes GetWindowAttributesRequest(std::uint32_t window) { return WindowRequest(kGetWindowAttributes, window); }
 Bytes GetGeometryRequest(std::uint32_t window) { return WindowRequest(kGetGeometry, window); }
 Bytes QueryTreeRequest(std::uint32_t window) { return WindowRequest(kQueryTree, window); }
+Bytes QueryPointerRequest(std::uint32_t window) { return WindowRequest(kQueryPointer, window); }
 
 SetupHead ReadSetupHead(const std::uint8_t* head)
 {
@@ -183,6 +185,14 @@ std::optional<std::vector<std::uint32_t>> ChildrenOf(const Bytes& reply)
     for (std::size_t i = 0; i < count; ++i)
         children[i] = Get32(reply.data() + kHeaderBytes + 4 * i);
     return children;
+}
+
+std::optional<PointerPlace> PointerOf(const Bytes& reply)
+{
+    if (!Holds(reply, 20, 4))
+        return std::nullopt;
+    return PointerPlace{reply[1] != 0, static_cast<std::int16_t>(Get16(reply.data() + 20)),
+                        static_cast<std::int16_t>(Get16(reply.data() + 22))};
 }
 
 }  // namespace korvane::xproto

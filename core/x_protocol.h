@@ -1,10 +1,10 @@
 #pragma once
 
-// The few X requests of the host-window probe and the reading of their
-// answers. Every count and length in an answer comes from the server and is
-// checked against the bytes the answer holds before anything is read by it.
-// Everything travels in little-endian order, which the setup request asks
-// for.
+// The few X requests of the host-window probe and of the editor's pointer
+// watch, and the reading of their answers. Every count and length in an
+// answer comes from the server and is checked against the bytes the answer
+// holds before anything is read by it. Everything travels in little-endian
+// order, which the setup request asks for.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +31,7 @@ Bytes GetPropertyRequest(std::uint32_t window, std::uint32_t property, std::uint
 Bytes GetWindowAttributesRequest(std::uint32_t window);
 Bytes GetGeometryRequest(std::uint32_t window);
 Bytes QueryTreeRequest(std::uint32_t window);
+Bytes QueryPointerRequest(std::uint32_t window);
 
 // The first 8 bytes of the server's setup answer.
 struct SetupHead {
@@ -63,5 +64,13 @@ std::optional<std::uint8_t> MapStateOf(const Bytes& reply);
 // Width times height.
 std::optional<std::int64_t> AreaOf(const Bytes& reply);
 std::optional<std::vector<std::uint32_t>> ChildrenOf(const Bytes& reply);
+// Where the pointer is relative to the window asked about; the place means
+// nothing when the pointer is on another screen.
+struct PointerPlace {
+    bool sameScreen = false;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+};
+std::optional<PointerPlace> PointerOf(const Bytes& reply);
 
 }  // namespace korvane::xproto

@@ -36,6 +36,10 @@ public:
     // awaited. A reply longer than `maxReplyBytes` breaks the wire.
     Answer Await(std::uint16_t sequence, std::size_t maxReplyBytes, xproto::Bytes& reply);
 
+    // Moves the deadline of the waits to come, for a wire that outlives
+    // one exchange.
+    void SetDeadline(std::chrono::steady_clock::time_point until) { deadline = until; }
+
     bool Broken() const { return broken; }
     // Gives up on a server whose answers go beyond what the caller takes.
     void Abandon() { broken = true; }

@@ -1,90 +1,104 @@
 #include "editor/logic/pointer_watch.h"
 
-#include <xcb/xcb.h>
-#include <xcb/xcbext.h>
-#include <poll.h>
+#include "core/x_protocol.h"
 
 #include <chrono>
-#include <cstdlib>
 
 namespace DISTRHO {
+namespace {
+
+// A server that keeps an answer back this long is given up: the idle calls
+// have long stopped waiting for it.
+constexpr std::chrono::seconds kAnswerDeadline{1};
+
+PointerWatch::Where Placed(const korvane::xproto::Bytes& reply, unsigned width, unsigned height)
+{
+    const auto place = korvane::xproto::PointerOf(reply);
+    if (!place)
+        return PointerWatch::Where::Unknown;
+    const bool inside = place->sameScreen && place->x >= 0 && place->y >= 0 &&
+                        static_cast<unsigned>(place->x) < width && static_cast<unsigned>(place->y) < height;
+    return inside ? PointerWatch::Where::Inside : PointerWatch::Where::Outside;
+}
+
+}  // namespace
 
 PointerWatch::~PointerWatch()
 {
-    // A handshake with a server that never answers ends at the cut.
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
+    questionAsked.notify_all();
+    // A connect, handshake or answer the server holds up ends at the cut.
     probe.Cut();
-    if (connecting.joinable())
-        connecting.join();
-    if (madeConnection != nullptr)
-        probe.Close(madeConnection);
-}
-
-bool PointerWatch::Connected()
-{
-    if (connection != nullptr)
-        return true;
-    if (failed)
-        return false;
-    if (!connecting.joinable()) {
-        connecting = std::thread([this] {
-            madeConnection = probe.Open();
-            connectingDone.store(true, std::memory_order_release);
-        });
-        return false;
-    }
-    if (!connectingDone.load(std::memory_order_acquire))
-        return false;
-    connecting.join();
-    if (madeConnection == nullptr || xcb_connection_has_error(madeConnection) != 0) {
-        failed = true;
-        return false;
-    }
-    connection = madeConnection;
-    return true;
-}
-
-bool PointerWatch::DropLateAnswer()
-{
-    if (!lateAnswer)
-        return true;
-    void* reply = nullptr;
-    xcb_generic_error_t* error = nullptr;
-    if (xcb_poll_for_reply(connection, lateSequence, &reply, &error) == 0)
-        return false;
-    std::free(reply);
-    std::free(error);
-    lateAnswer = false;
-    return true;
+    if (watching.joinable())
+        watching.join();
 }
 
 PointerWatch::Where PointerWatch::Pointer(std::uint32_t window, unsigned width, unsigned height)
 {
-    if (!Connected() || xcb_connection_has_error(connection) != 0 || !DropLateAnswer())
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!watching.joinable())
+        watching = std::thread([this] { Watch(); });
+    // A question the thread has not taken yet is replaced, not queued.
+    question = {window, width, height};
+    const std::uint64_t number = ++asked;
+    questionAsked.notify_all();
+    if (!answerGiven.wait_for(lock, std::chrono::duration<double>(wait), [&] { return answered == number; }))
         return Where::Unknown;
+    return answer;
+}
 
-    const xcb_query_pointer_cookie_t cookie = xcb_query_pointer(connection, window);
-    xcb_flush(connection);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait);
-    void* answer = nullptr;
-    xcb_generic_error_t* error = nullptr;
-    while (xcb_poll_for_reply(connection, cookie.sequence, &answer, &error) == 0) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            lateAnswer = true;
-            lateSequence = cookie.sequence;
-            return Where::Unknown;
-        }
-        pollfd socket{xcb_get_file_descriptor(connection), POLLIN, 0};
-        ::poll(&socket, 1, static_cast<int>(left.count()));
+void PointerWatch::Watch()
+{
+    for (;;) {
+        korvane::ProbeSession session(probe);
+        if (session.Wire() == nullptr || !Serve(*session.Wire()))
+            return;
     }
-    std::free(error);
-    const auto* reply = static_cast<xcb_query_pointer_reply_t*>(answer);
-    if (reply == nullptr)
-        return Where::Unknown;
-    const bool inside = reply->same_screen != 0 && reply->win_x >= 0 && reply->win_y >= 0 &&
-                        static_cast<unsigned>(reply->win_x) < width && static_cast<unsigned>(reply->win_y) < height;
-    std::free(answer);
-    return inside ? Where::Inside : Where::Outside;
+}
+
+bool PointerWatch::Serve(korvane::XWire& wire)
+{
+    bool answeredAny = false;
+    for (;;) {
+        Question asking;
+        std::uint64_t number = 0;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            questionAsked.wait(lock, [this] { return stopping || asked != taken; });
+            if (stopping)
+                return false;
+            asking = question;
+            number = taken = asked;
+        }
+        wire.SetDeadline(std::chrono::steady_clock::now() + kAnswerDeadline);
+        const std::uint16_t sequence = wire.Queue(korvane::xproto::QueryPointerRequest(asking.window));
+        korvane::xproto::Bytes reply;
+        switch (wire.Await(sequence, korvane::xproto::kHeaderBytes, reply)) {
+        case korvane::XWire::Answer::Reply:
+            Publish(number, Placed(reply, asking.width, asking.height));
+            break;
+        case korvane::XWire::Answer::Error:
+            // The window is gone, or not yet there.
+            Publish(number, Where::Unknown);
+            break;
+        case korvane::XWire::Answer::Broken:
+            return answeredAny;
+        }
+        answeredAny = true;
+    }
+}
+
+void PointerWatch::Publish(std::uint64_t number, Where where)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        answered = number;
+        answer = where;
+    }
+    answerGiven.notify_all();
 }
 
 }  // namespace DISTRHO

@@ -1,22 +1,21 @@
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 #include "core/probe_connection.h"
-
-struct xcb_connection_t;
 
 namespace DISTRHO {
 
 // Where the pointer is as the X server of DISPLAY tells it, asked from the
 // editor's idle calls: the framework drops the event that tells a window the
-// pointer has left it. Nothing here waits without a deadline: the connection
-// is made on a thread of its own, which destruction cuts off, and a question
-// waits for its answer at most `answerWait` seconds. An answer that comes
-// later is thrown away at the next call, since the pointer may have moved
-// since then.
+// pointer has left it. The connection lives on a thread of the watch's own,
+// which asks the server the latest question of the idle calls; a call waits
+// for its answer at most `answerWait` seconds, and destruction cuts the
+// connection instead of waiting for the server. An answer that comes later
+// is thrown away, since the pointer may have moved since then.
 class PointerWatch {
 public:
     enum class Where { Unknown, Inside, Outside };
@@ -32,20 +31,33 @@ public:
     Where Pointer(std::uint32_t window, unsigned width, unsigned height);
 
 private:
-    // True once a connection is there to ask.
-    bool Connected();
-    // Reads a late answer if it came; true when none is outstanding any more.
-    bool DropLateAnswer();
+    struct Question {
+        std::uint32_t window = 0;
+        unsigned width = 0;
+        unsigned height = 0;
+    };
+
+    // The watching thread.
+    void Watch();
+    // Answers questions over `wire` until it breaks or the watch ends; true
+    // when it answered any, so that a new connection may do better.
+    bool Serve(korvane::XWire& wire);
+    void Publish(std::uint64_t number, Where where);
 
     double wait;
     korvane::ProbeConnection probe;
-    std::thread connecting;
-    std::atomic<bool> connectingDone{false};
-    xcb_connection_t* madeConnection = nullptr;  // written by `connecting`
-    xcb_connection_t* connection = nullptr;
-    bool failed = false;
-    bool lateAnswer = false;
-    unsigned lateSequence = 0;
+    std::mutex mutex;
+    std::condition_variable questionAsked;
+    std::condition_variable answerGiven;
+    // Under `mutex`: the latest question and its number, the number of the
+    // one the thread took last, and the answer to the one it answered last.
+    Question question;
+    std::uint64_t asked = 0;
+    std::uint64_t taken = 0;
+    std::uint64_t answered = 0;
+    Where answer = Where::Unknown;
+    bool stopping = false;
+    std::thread watching;
 };
 
 }  // namespace DISTRHO

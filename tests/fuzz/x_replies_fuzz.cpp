@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)AtomOf(answer);
     (void)MapStateOf(answer);
     (void)AreaOf(answer);
+    (void)PointerOf(answer);
     (void)FirstRoot(answer);
     if (size >= kHeaderBytes)
         (void)TailBytes(answer.data());

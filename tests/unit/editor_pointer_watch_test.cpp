@@ -1,7 +1,7 @@
 #include "editor/logic/pointer_watch.h"
 #include "local_x_server.h"
 #include "scoped_environment.h"
-#include "tests/silent_x_server.h"
+#include "tests/scripted_x_server.h"
 #include "tests/stalling_x_proxy.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ bool DestroyedPromptly(std::unique_ptr<PointerWatch> watch)
 // idle call answers at once, and the editor closes without waiting for it.
 TEST(PointerWatchTest, ServerThatNeverAnswersHoldsNothingUp)
 {
-    testing::SilentXServer server;
+    testing::ScriptedXServer server(testing::Behaviour::Silent);
     ASSERT_FALSE(server.Display().empty()) << "no free display number";
     ScopedEnvironment environment{"DISPLAY"};
     ScopedEnvironment::Set("DISPLAY", server.Display().c_str());
