@@ -128,6 +128,8 @@ void ZipWriter::AppendLocalHeader(const ZipEntry& entry)
 
 void ZipWriter::AddFile(std::string_view name, std::string_view data)
 {
+    // Before the checksum reads a byte of what the archive cannot hold.
+    CheckRoom(bytes_.size(), name, data.size());
     ZipEntry entry;
     entry.name = std::string(name);
     entry.method = kStored;
