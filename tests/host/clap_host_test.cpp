@@ -463,8 +463,9 @@ TEST_F(ClapHostTest, EachFailedAllocationIsAFailureTheHostHears) {
                 saved = instance->SaveState(data);
             failed = failing.Failed();
         }
-        if (saved)
+        if (saved) {
             EXPECT_EQ(ParseFrameworkState(data)["korvane"].substr(0, 14), "KORVANE-STATE=");
+        }
         instance.reset();
         EXPECT_EQ(ThreadCount(), threads);
         ASSERT_LT(nth, 5000u);
@@ -493,8 +494,9 @@ TEST_F(ClapHostTest, LoadedProjectSavedUnderMemoryPressureKeepsEveryEntryOrFails
             failed = failing.Failed();
         }
         recovered += saved && failed;
-        if (saved)
+        if (saved) {
             EXPECT_EQ(LargeLogEntries(ParseFrameworkState(data)["korvane"]), kLargeProjectEntries);
+        }
         ASSERT_LT(nth, 5000u);
     }
     EXPECT_GT(recovered, 0);

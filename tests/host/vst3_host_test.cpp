@@ -134,8 +134,9 @@ TEST_F(Vst3HostTest, EachFailedAllocationIsAFailureTheHostHears)
             }
             failed = failing.Failed();
         }
-        if (saved == V3_OK)
+        if (saved == V3_OK) {
             EXPECT_EQ(ParseFrameworkState(data)["korvane"].substr(0, 14), "KORVANE-STATE=");
+        }
         EXPECT_EQ(host.References(), 0);
         ASSERT_LT(nth, 5000u);
     }
@@ -164,8 +165,9 @@ TEST_F(Vst3HostTest, LoadedProjectSavedUnderMemoryPressureKeepsEveryEntryOrFails
             failed = failing.Failed();
         }
         recovered += saved == V3_OK && failed;
-        if (saved == V3_OK)
+        if (saved == V3_OK) {
             EXPECT_EQ(LargeLogEntries(ParseFrameworkState(data)["korvane"]), kLargeProjectEntries);
+        }
         ASSERT_LT(nth, 5000u);
     }
     EXPECT_GT(recovered, 0);
