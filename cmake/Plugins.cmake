@@ -11,7 +11,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/ClapPlugin.cmake)
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(DBUS REQUIRED IMPORTED_TARGET dbus-1)
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
 # New files in plugin/ and editor/ join the build without CMake edits.
 file(GLOB KORVANE_PLUGIN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/plugin/*.cpp)
@@ -50,9 +49,8 @@ target_link_libraries(korvane PUBLIC korvane_reports korvane_core korvane_i18n)
 
 # The editor asks the desktop's file chooser portal over D-Bus itself. DGL's
 # own dialog serves only to open a file when there is no portal, so it is
-# built without D-Bus and goes straight to its X11 dialog. The dialog's parent
-# is looked up on the X server with libxcb.
-target_link_libraries(korvane-ui PUBLIC PkgConfig::DBUS PkgConfig::XCB korvane_editor_logic)
+# built without D-Bus and goes straight to its X11 dialog.
+target_link_libraries(korvane-ui PUBLIC PkgConfig::DBUS korvane_editor_logic)
 
 # DPF's Makefiles build NanoVG's offscreen framebuffer helpers on request
 # (USE_NANOVG_FBO); its CMake never does. The editor keeps its layers in one.

@@ -195,4 +195,11 @@ std::optional<PointerPlace> PointerOf(const Bytes& reply)
                         static_cast<std::int16_t>(Get16(reply.data() + 22))};
 }
 
+std::optional<TreeLinks> TreeLinksOf(const Bytes& reply)
+{
+    if (!Holds(reply, 8, 8))
+        return std::nullopt;
+    return TreeLinks{Get32(reply.data() + 8), Get32(reply.data() + 12)};
+}
+
 }  // namespace korvane::xproto

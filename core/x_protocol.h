@@ -72,5 +72,11 @@ struct PointerPlace {
     std::int16_t y = 0;
 };
 std::optional<PointerPlace> PointerOf(const Bytes& reply);
+// The root and the parent of the window a QueryTree reply answers for.
+struct TreeLinks {
+    std::uint32_t root = 0;
+    std::uint32_t parent = 0;
+};
+std::optional<TreeLinks> TreeLinksOf(const Bytes& reply);
 
 }  // namespace korvane::xproto

@@ -1,58 +1,61 @@
 #include "editor/top_level_window.h"
 
-#include <xcb/xcb.h>
+#include "core/probe_connection.h"
+#include "core/x_protocol.h"
+#include "core/x_wire.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <cstddef>
+#include <optional>
 
 namespace DISTRHO {
 
 namespace {
 
+namespace xproto = korvane::xproto;
+using korvane::XWire;
+
 // Deeper than any host nests its plug-in windows; a server that reports a
 // loop of parents ends here.
 constexpr int kMaxLevels = 64;
+// An atom's reply, and a property's asked for with no length, are a head alone.
+constexpr std::size_t kHeadOnlyReplyBytes = xproto::kHeaderBytes;
+// More children than a host's window holds; a longer answer ends the walk.
+constexpr std::size_t kTreeReplyBytes = xproto::kHeaderBytes + 4 * 16384;
 
-bool HasProperty(xcb_connection_t* connection, xcb_get_property_cookie_t cookie)
+std::optional<xproto::Bytes> Reply(XWire& wire, std::uint16_t sequence, std::size_t maxBytes)
 {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
-    const bool has = reply != nullptr && reply->type != XCB_ATOM_NONE;
-    std::free(reply);
-    return has;
+    xproto::Bytes reply;
+    if (wire.Await(sequence, maxBytes, reply) != XWire::Answer::Reply)
+        return std::nullopt;
+    return reply;
 }
 
-xcb_atom_t WmStateAtom(xcb_connection_t* connection)
+// The walk runs over the probe's own X client, so the server's answers are
+// bounded and every wait has the probe's deadline: the UI thread asks this
+// when a dialog opens, and a display that stalls must not hold the host.
+std::uint32_t FindTopLevel(XWire& wire, std::uint32_t window)
 {
-    const char* name = "WM_STATE";
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-std::uint32_t FindTopLevel(xcb_connection_t* connection, xcb_window_t window)
-{
-    const xcb_atom_t wmState = WmStateAtom(connection);
+    const auto atomReply = Reply(wire, wire.Queue(xproto::InternAtomRequest("WM_STATE")), kHeadOnlyReplyBytes);
+    const std::uint32_t wmState = atomReply ? xproto::AtomOf(*atomReply).value_or(0) : 0;
     for (int level = 0; level < kMaxLevels; ++level) {
-        const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(connection, window);
-        if (wmState != XCB_ATOM_NONE) {
-            const xcb_get_property_cookie_t stateCookie =
-                xcb_get_property(connection, 0, window, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0);
-            if (HasProperty(connection, stateCookie)) {
-                xcb_discard_reply(connection, treeCookie.sequence);
+        const std::uint16_t tree = wire.Queue(xproto::QueryTreeRequest(window));
+        std::optional<std::uint16_t> state;
+        if (wmState != 0)
+            state = wire.Queue(xproto::GetPropertyRequest(window, wmState, 0, 0));
+        // No parent when the server could not tell.
+        xproto::TreeLinks links;
+        if (const auto treeReply = Reply(wire, tree, kTreeReplyBytes))
+            links = xproto::TreeLinksOf(*treeReply).value_or(xproto::TreeLinks{});
+        if (state) {
+            const auto stateReply = Reply(wire, *state, kHeadOnlyReplyBytes);
+            const auto property = stateReply ? xproto::PropertyOf(*stateReply) : std::nullopt;
+            // A property that exists has a format, even asked for with no length.
+            if (property && property->format != 0)
                 return window;
-            }
         }
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, treeCookie, nullptr);
-        if (tree == nullptr)
+        if (links.parent == links.root || links.parent == 0)
             return window;
-        const xcb_window_t parent = tree->parent;
-        const xcb_window_t root = tree->root;
-        std::free(tree);
-        if (parent == root || parent == XCB_WINDOW_NONE)
-            return window;
-        window = parent;
+        window = links.parent;
     }
     return window;
 }
@@ -61,10 +64,9 @@ std::uint32_t FindTopLevel(xcb_connection_t* connection, xcb_window_t window)
 
 std::uint32_t TopLevelWindow(std::uint32_t window)
 {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const std::uint32_t topLevel = xcb_connection_has_error(connection) ? window : FindTopLevel(connection, window);
-    xcb_disconnect(connection);
-    return topLevel;
+    korvane::ProbeConnection connection;
+    korvane::ProbeSession session(connection);
+    return session.Wire() != nullptr ? FindTopLevel(*session.Wire(), window) : window;
 }
 
 }  // namespace DISTRHO
