@@ -228,12 +228,10 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     if (full && pass != TeamPass::Sync)
         return TeamPassResult::Full;
 
-    // Why the merged text may not be written, if it may not.
+    // Why the merged text may not be written, if it may not, besides being full.
     std::string blocked;
     const char* blockedKey = nullptr;
-    if (full) {
-        blocked = FullStatus().key;
-    } else if (writerLock.error) {
+    if (writerLock.error) {
         blocked = writerLock.error.message();
     } else if (pass == TeamPass::Sync && !readError && !teamFile) {
         // Replaced by something else: that file is the user's now.
@@ -255,15 +253,15 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
         if (pass != TeamPass::Sync)
             return TeamPassResult::Full;
         full = true;
-        blocked = FullStatus().key;
     }
-    if (blocked.empty() && (!teamFile || mergedText != fileText)) {
+    const bool writable = !full && blocked.empty();
+    if (writable && (!teamFile || mergedText != fileText)) {
         if (const std::error_code writeError = ReplaceFileAtomically(path, mergedText))
             blocked = writeError.message();
     }
     if (pass == TeamPass::Create && !blocked.empty())
         return TeamPassResult::CannotCreate;
-    if (blocked.empty())
+    if (writable && blocked.empty())
         memory.settledFile = SettledStamp(path);
 
     StatusLine status = full                ? FullStatus()
