@@ -20,8 +20,6 @@ constexpr int CommentColumn = 5;
 constexpr const char* BadTime = "PLEASE ENTER A TIME LIKE 14:30";
 constexpr const char* StartNotBeforeEnd = "START MUST BE BEFORE END";
 
-constexpr double Day = 86400;
-
 // A log read back may hold several entries with one id: the row is the one
 // in the state the page showed, and with the start it showed; a row whose
 // start has changed since is the first entry in that state.
@@ -39,45 +37,38 @@ WorkLogEntry* FindRow(WorkLog& log, const WorkLogEntry& row)
     return found;
 }
 
-// The moment a typed clock time names for one end of an entry, found from
-// the other end (`anchor`) in `direction` (+1: END after the start, -1:
-// START before the end): the first moment that reads it, less than a day
-// away, so an entry may cross midnight. Where the clocks go back and two
-// such moments qualify, the one nearest the old value (`old`) is meant.
-// Null when found; otherwise the message to show.
-const char* ClockTimeFrom(double anchor, double old, int direction, int hour, int minute, double& moment)
+// The moment a typed clock time names in place of `old`: the reading of that
+// time nearest `old`, on its local date or the one before or after, so a
+// correction across midnight stays on its side of it and an entry of any
+// length keeps its days. Where the clocks go back, the nearer of the two
+// readings is meant. Null when found; otherwise the message to show: where
+// the nearest is a time the clocks skip, none is meant.
+const char* NearestReading(double old, int hour, int minute, double& moment)
 {
-    for (int days = 0; days < 2; ++days) {
+    bool found = false;
+    bool skipped = false;
+    double nearest = 0;
+    const auto consider = [&](double candidate, bool skips) {
+        // A tie goes to the old time's own date, which is tried first.
+        if (found && !(std::fabs(candidate - old) < std::fabs(nearest - old)))
+            return;
+        found = true;
+        nearest = candidate;
+        skipped = skips;
+    };
+    for (const int days : {0, -1, 1}) {
         ClockReadings readings;
-        if (!ReadingsOfClockTime(anchor, direction * days, hour, minute, readings))
+        if (!ReadingsOfClockTime(old, days, hour, minute, readings))
             return BadTime;
-        if (readings.count == 0) {
-            // The clocks skip the time the user means.
-            if (direction * (readings.skipped - anchor) > 0)
-                return BadTime;
-            continue;
-        }
-        bool beyond = false;
-        bool found = false;
-        for (int i = 0; i < readings.count; ++i) {
-            const double candidate = readings.moments[i];
-            const double away = direction * (candidate - anchor);
-            if (!(away > 0))
-                continue;
-            if (!(away < Day)) {
-                beyond = true;
-                continue;
-            }
-            if (!found || std::fabs(candidate - old) < std::fabs(moment - old))
-                moment = candidate;
-            found = true;
-        }
-        if (found)
-            return nullptr;
-        if (beyond)
-            break;
+        if (readings.count == 0)
+            consider(readings.skipped, true);
+        for (int i = 0; i < readings.count; ++i)
+            consider(readings.moments[i], false);
     }
-    return StartNotBeforeEnd;
+    if (skipped)
+        return BadTime;
+    moment = nearest;
+    return nullptr;
 }
 
 // Moves a start or end to the typed clock time. Null when it moved or was
@@ -91,11 +82,14 @@ const char* MoveToClockTime(WorkLogEntry& entry, bool start, int hour, int minut
     if (LocalTimeOf(edited, shown) && shown.tm_hour == hour && shown.tm_min == minute)
         return nullptr;
     double moved = 0;
-    const char* problem = start ? ClockTimeFrom(entry.end, edited, -1, hour, minute, moved)
-                                : ClockTimeFrom(entry.start, edited, 1, hour, minute, moved);
-    if (problem == nullptr)
-        edited = moved;
-    return problem;
+    if (const char* problem = NearestReading(edited, hour, minute, moved))
+        return problem;
+    const double newStart = start ? moved : entry.start;
+    const double newEnd = start ? entry.end : moved;
+    if (!(newStart < newEnd))
+        return StartNotBeforeEnd;
+    edited = moved;
+    return nullptr;
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST(ParseClockTimeTest, AcceptsHoursAndMinutesWithOrWithoutAColon)
     }
 }
 
-TEST_F(WorkLogEditTest, StartAndEndTakeTheTypedTimeWithinADayOfTheOtherEnd)
+TEST_F(WorkLogEditTest, TypedTimesChangeTheEntryOrSayWhyNot)
 {
     const double start = Midnight + 10 * Hour;
     const double end = Midnight + 11 * Hour + 30;
@@ -116,14 +116,14 @@ TEST_F(WorkLogEditTest, StartAndEndTakeTheTypedTimeWithinADayOfTheOtherEnd)
         {2, "9:05", Midnight + 9 * Hour + 5 * Minute, end, nullptr},
         {2, "0930", Midnight + 9.5 * Hour, end, nullptr},
         {2, "11:00", Midnight + 11 * Hour, end, nullptr},  // before 11:00:30
-        // Later than the end: the day before.
-        {2, "11:01", Midnight - 24 * Hour + 11 * Hour + Minute, end, nullptr},
-        {2, "23:00", Midnight - Hour, end, nullptr},
+        {2, "23:00", Midnight - Hour, end, nullptr},     // nearer the evening before
         {3, "12:45", start, Midnight + 12.75 * Hour, nullptr},
         {3, "10:01", start, Midnight + 10 * Hour + Minute, nullptr},
-        // Earlier than the start: the next day, but never a whole day long.
-        {3, "9:59", start, Midnight + 24 * Hour + 9 * Hour + 59 * Minute, nullptr},
-        {3, "00:00", start, Midnight + 24 * Hour, nullptr},
+        // Past the other end, on the nearest day: refused, never moved to
+        // another day.
+        {2, "11:01", start, end, StartNotBeforeEnd},
+        {3, "9:59", start, end, StartNotBeforeEnd},
+        {3, "00:00", start, end, StartNotBeforeEnd},
         {3, "1000", start, end, StartNotBeforeEnd},
         {2, "24:00", start, end, BadTime},
         {3, "half past", start, end, BadTime},
@@ -170,14 +170,19 @@ TEST_F(WorkLogEditTest, TimesFollowDaylightSavingTimeOnTheEntrysDate)
     EXPECT_DOUBLE_EQ(core.workLog.entries[0].start, oneThirtyWinter + 1.5 * Hour);
 }
 
-constexpr auto Utc = testing::UtcSeconds;
+double Utc(int year, int month, int day, int hour, int minute, int second = 0)
+{
+    return testing::UtcSeconds(year, month, day, hour, minute, second);
+}
 
-// Real zones from the tz database, on the nights their clocks change:
-// Berlin goes from 02:00 CET to 03:00 CEST on 2024-03-31 and from 03:00 CEST
-// back to 02:00 CET on 2024-10-27 (both at 01:00 UTC); New York from 02:00
-// EST to 03:00 EDT on 2024-03-10 (07:00 UTC) and from 02:00 EDT back to 01:00
-// EST on 2024-11-03 (06:00 UTC).
-TEST_F(WorkLogEditTest, TypedTimesCrossMidnightAndTheNightsTheClocksChange)
+// A typed time is the reading of that clock time nearest the time it
+// replaces. Real zones from the tz database, on the nights their clocks
+// change: Berlin goes from 02:00 CET to 03:00 CEST on 2024-03-31 and from
+// 03:00 CEST back to 02:00 CET on 2024-10-27 (both at 01:00 UTC); New York
+// from 02:00 EST to 03:00 EDT on 2024-03-10 (07:00 UTC) and from 02:00 EDT
+// back to 01:00 EST on 2024-11-03 (06:00 UTC). In January Berlin is UTC+1 and
+// New York UTC-5.
+TEST_F(WorkLogEditTest, TypedTimeIsTheNearestReadingOfThatClockTime)
 {
     struct Case {
         const char* zone;
@@ -199,8 +204,36 @@ TEST_F(WorkLogEditTest, TypedTimesCrossMidnightAndTheNightsTheClocksChange)
          Utc(2024, 1, 15, 21, 0), Utc(2024, 1, 15, 23, 30), nullptr},
         {berlin, "START moved before midnight", Utc(2024, 1, 15, 23, 10), Utc(2024, 1, 16, 0, 0), 2, "23:50",
          Utc(2024, 1, 15, 22, 50), Utc(2024, 1, 16, 0, 0), nullptr},
+        {berlin, "START of 23:50-02:00 moved past midnight", Utc(2024, 1, 15, 22, 50), Utc(2024, 1, 16, 1, 0), 2,
+         "00:05", Utc(2024, 1, 15, 23, 5), Utc(2024, 1, 16, 1, 0), nullptr},
         {newYork, "END stretched past midnight", Utc(2024, 1, 16, 4, 0), Utc(2024, 1, 16, 4, 30), 3, "00:30",
          Utc(2024, 1, 16, 4, 0), Utc(2024, 1, 16, 5, 30), nullptr},
+
+        // A timer left running: Mon 10:00 to Tue 16:00, and Fri 18:00 to Mon 06:00.
+        {berlin, "30 hours: END nudged", Utc(2024, 1, 15, 9, 0), Utc(2024, 1, 16, 15, 0), 3, "16:05",
+         Utc(2024, 1, 15, 9, 0), Utc(2024, 1, 16, 15, 5), nullptr},
+        {berlin, "30 hours: START nudged", Utc(2024, 1, 15, 9, 0), Utc(2024, 1, 16, 15, 0), 2, "09:55",
+         Utc(2024, 1, 15, 8, 55), Utc(2024, 1, 16, 15, 0), nullptr},
+        {newYork, "60 hours: END nudged", Utc(2024, 1, 12, 23, 0), Utc(2024, 1, 15, 11, 0), 3, "06:10",
+         Utc(2024, 1, 12, 23, 0), Utc(2024, 1, 15, 11, 10), nullptr},
+        {newYork, "60 hours: START nudged", Utc(2024, 1, 12, 23, 0), Utc(2024, 1, 15, 11, 0), 2, "17:30",
+         Utc(2024, 1, 12, 22, 30), Utc(2024, 1, 15, 11, 0), nullptr},
+        {berlin, "30 hours over the autumn night: END nudged", Utc(2024, 10, 26, 8, 0), Utc(2024, 10, 27, 14, 0), 3,
+         "15:10", Utc(2024, 10, 26, 8, 0), Utc(2024, 10, 27, 14, 10), nullptr},
+        {newYork, "35 hours over the spring night: START nudged", Utc(2024, 3, 10, 1, 0), Utc(2024, 3, 11, 12, 0), 2,
+         "19:45", Utc(2024, 3, 10, 0, 45), Utc(2024, 3, 11, 12, 0), nullptr},
+
+        // One-key typos of 09:00-17:00: refused, never rolled into another day.
+        {newYork, "END 18:30 as meant", Utc(2024, 1, 16, 14, 0), Utc(2024, 1, 16, 22, 0), 3, "18:30",
+         Utc(2024, 1, 16, 14, 0), Utc(2024, 1, 16, 23, 30), nullptr},
+        {newYork, "END 08:30 for 18:30", Utc(2024, 1, 16, 14, 0), Utc(2024, 1, 16, 22, 0), 3, "08:30",
+         Utc(2024, 1, 16, 14, 0), Utc(2024, 1, 16, 22, 0), StartNotBeforeEnd},
+        {newYork, "START 18:00 for 08:00", Utc(2024, 1, 16, 14, 0), Utc(2024, 1, 16, 22, 0), 2, "18:00",
+         Utc(2024, 1, 16, 14, 0), Utc(2024, 1, 16, 22, 0), StartNotBeforeEnd},
+        {berlin, "END equal to a START with seconds", Utc(2024, 1, 16, 8, 0, 30), Utc(2024, 1, 16, 16, 0), 3,
+         "09:00", Utc(2024, 1, 16, 8, 0, 30), Utc(2024, 1, 16, 16, 0), StartNotBeforeEnd},
+        {berlin, "START equal to the END", Utc(2024, 1, 16, 8, 0), Utc(2024, 1, 16, 16, 0), 2, "17:00",
+         Utc(2024, 1, 16, 8, 0), Utc(2024, 1, 16, 16, 0), StartNotBeforeEnd},
 
         {berlin, "autumn: END 15 minutes on, in summer time", Utc(2024, 10, 26, 23, 50), Utc(2024, 10, 27, 0, 15), 3,
          "02:30", Utc(2024, 10, 26, 23, 50), Utc(2024, 10, 27, 0, 30), nullptr},
@@ -210,10 +243,14 @@ TEST_F(WorkLogEditTest, TypedTimesCrossMidnightAndTheNightsTheClocksChange)
          Utc(2024, 10, 27, 0, 40), Utc(2024, 10, 27, 1, 45), nullptr},
         {berlin, "autumn: START nearest the old one", Utc(2024, 10, 27, 1, 20), Utc(2024, 10, 27, 2, 0), 2, "02:30",
          Utc(2024, 10, 27, 1, 30), Utc(2024, 10, 27, 2, 0), nullptr},
+        {berlin, "autumn: the nearest END before a start in winter time", Utc(2024, 10, 27, 1, 10),
+         Utc(2024, 10, 27, 1, 20), 3, "02:05", Utc(2024, 10, 27, 1, 10), Utc(2024, 10, 27, 1, 20), StartNotBeforeEnd},
         {newYork, "autumn: END 15 minutes on", Utc(2024, 11, 3, 4, 50), Utc(2024, 11, 3, 5, 10), 3, "01:25",
          Utc(2024, 11, 3, 4, 50), Utc(2024, 11, 3, 5, 25), nullptr},
         {newYork, "autumn: START nearest the old one", Utc(2024, 11, 3, 6, 20), Utc(2024, 11, 3, 6, 40), 2, "01:05",
          Utc(2024, 11, 3, 6, 5), Utc(2024, 11, 3, 6, 40), nullptr},
+        {newYork, "autumn: END nearest the old one, in standard time", Utc(2024, 11, 3, 5, 10), Utc(2024, 11, 3, 6, 50), 3, "01:20",
+         Utc(2024, 11, 3, 5, 10), Utc(2024, 11, 3, 6, 20), nullptr},
 
         {berlin, "spring: END in the skipped hour", Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 30), 3, "02:30",
          Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 30), BadTime},
