@@ -17,10 +17,8 @@ namespace {
 constexpr std::string_view Header = "KORVANE-TEAM\t1";
 
 // A time as the files keep it, in whole milliseconds, so a version read back
-// from a file equals the one that was written. A stamp that is not a number
-// or not finite sorts below every number: an "inf" that somebody's file
-// carries would otherwise win against every later edit of the entry, and each
-// member's change would silently be reverted at the next merge.
+// from a file equals the one that was written; one that is not finite sorts
+// below every number.
 double Millis(double seconds)
 {
     if (!std::isfinite(seconds))
@@ -85,8 +83,8 @@ std::vector<WorkLogEntry> ReadTeamFile(std::string_view text)
 
 bool Supersedes(const WorkLogEntry& candidate, const WorkLogEntry& held)
 {
-    const double a = Millis(candidate.modified);
-    const double b = Millis(held.modified);
+    const double a = StampMillis(candidate.modified);
+    const double b = StampMillis(held.modified);
     if (a != b)
         return a > b;
     const auto content = [](const WorkLogEntry& e) {

@@ -34,9 +34,12 @@ std::vector<WorkLogEntry> ReadTeamFile(std::string_view text);
 
 // The merge rule for two entries with one id: true when `candidate` replaces
 // `held`. The greater `modified` wins, compared to the millisecond the files
-// keep; a `modified` that is NaN or infinite loses to every finite one. Two
-// versions with the same `modified` are ordered by their content, so every
-// member picks the same one; identical versions keep `held`.
+// keep; a `modified` that is no real time (see StampMillis) loses to every
+// real one: a stamp far in the future that somebody's file carries would
+// otherwise win against every later edit of the entry, and each member's
+// change would silently be reverted at the next merge. Two versions with the
+// same `modified` are ordered by their content, so every member picks the
+// same one; identical versions keep `held`.
 bool Supersedes(const WorkLogEntry& candidate, const WorkLogEntry& held);
 
 // What merging a team file into a log changes. The merged set holds one entry

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/number_text.h"
 
@@ -13,16 +14,23 @@ double EntrySeconds(const WorkLogEntry& entry)
     return seconds > 0 ? seconds : 0;
 }
 
+double StampMillis(double stamp)
+{
+    if (!(std::fabs(stamp) <= FurthestStamp))
+        return -std::numeric_limits<double>::infinity();
+    return std::round(stamp * 1000.0);
+}
+
 void StampModified(WorkLogEntry& entry, double now)
 {
-    const double previous = entry.modified;
-    if (!std::isfinite(previous)) {
+    const double previous = StampMillis(entry.modified);
+    if (std::isinf(previous)) {
         entry.modified = now;
         return;
     }
     // One whole millisecond above what the files keep of the previous stamp,
     // so the rise survives their rounding.
-    const double above = (std::round(previous * 1000.0) + 1.0) / 1000.0;
+    const double above = (previous + 1.0) / 1000.0;
     entry.modified = now >= above ? now : above;
 }
 

@@ -55,11 +55,21 @@ struct WorkLog {
 // max(end - start, 0), with a NaN difference counting as 0.
 double EntrySeconds(const WorkLogEntry& entry);
 
+// The furthest a real stamp lies from 1970, either way: the end of the year
+// 9999. Up to there every millisecond has a double of its own, which a stamp
+// needs to rise by one; no clock gives a time beyond it.
+constexpr double FurthestStamp = 253402300800.0;
+
+// The millisecond a `modified` stamp stands for, as the files keep it; minus
+// infinity for a stamp that is no real time (not finite, or beyond
+// FurthestStamp), which loses to every real one.
+double StampMillis(double stamp);
+
 // Marks a change of the entry at system time `now`. Team members keep the
 // version with the greater `modified`, to the millisecond, so the stamp only
 // ever rises: after the system clock was set back, a change made now must
-// still beat the version the team file already holds. A stamp that is not a
-// number is no version to beat.
+// still beat the version the team file already holds. A stamp that is no
+// real time is no version to beat.
 void StampModified(WorkLogEntry& entry, double now);
 
 // The "KORVANE-LOG" text. Reading replaces the entries (sorted by start) and

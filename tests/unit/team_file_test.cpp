@@ -124,13 +124,15 @@ TEST(TeamFileTest, SameStampToTheMillisecondIsTheSameVersion)
 
 }
 
-// A stamp that is not a finite number loses to any edit, whichever side
-// holds it, and two such stamps are the same version as far as time goes.
-TEST(TeamFileTest, StampsThatAreNotFiniteLoseToEveryEdit)
+// A stamp that is no real time (not finite, or beyond the year 9999) loses to
+// any edit, whichever side holds it, and two such stamps are the same version
+// as far as time goes.
+TEST(TeamFileTest, StampsBeyondAnyRealTimeLoseToEveryEdit)
 {
     const WorkLogEntry edit = Entry("a", 60, 0);
-    for (const double stamp : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                               -std::numeric_limits<double>::infinity()}) {
+    for (const double stamp :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity(), 1e13, 1e300, 1e308, std::numeric_limits<double>::max()}) {
         SCOPED_TRACE(stamp);
         WorkLogEntry odd = Entry("a", 30, 0);
         odd.modified = stamp;
@@ -142,6 +144,20 @@ TEST(TeamFileTest, StampsThatAreNotFiniteLoseToEveryEdit)
         const TeamMerge merge = MergeTeamEntries({edit}, ReadTeamFile(TeamText({odd})));
         EXPECT_TRUE(merge.replace.empty());
         EXPECT_EQ(Describe(ReadTeamFile(merge.text)), std::vector<std::string>{"a end+60"});
+
+        // A member who joined that file edits the entry, with the clock far
+        // below the stamp: the edit goes into the file and stays in the log.
+        std::vector<WorkLogEntry> log = ReadTeamFile(TeamText({odd}));
+        ASSERT_EQ(log.size(), 1u);
+        log[0].note = "edited";
+        StampModified(log[0], T + 100);
+        EXPECT_TRUE(std::isfinite(log[0].modified));
+        TeamMerge again = MergeTeamEntries(log, ReadTeamFile(TeamText({odd})));
+        EXPECT_TRUE(again.replace.empty());
+        const std::vector<WorkLogEntry> written = ReadTeamFile(again.text);
+        EXPECT_EQ(Describe(written), std::vector<std::string>{"a end+30 'edited'"});
+        ApplyTeamMerge(log, std::move(again));
+        EXPECT_EQ(Describe(log), std::vector<std::string>{"a end+30 'edited'"});
     }
 }
 

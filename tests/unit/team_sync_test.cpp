@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -337,6 +338,51 @@ TEST_F(TeamSyncTest, NewVersionWithAnOldTimeIsStillRead)
     fs::rename(download, team);
     RunTeamPass(core, memory, team.string(), TeamPass::Sync);
     EXPECT_EQ(LogIds(core).count("b-1"), 1u);
+}
+
+// A peer's file may stamp an entry far beyond any clock; the member's edit of
+// it still reaches the file and stays in the log.
+TEST_F(TeamSyncTest, EditOfAnEntryStampedBeyondAnyRealTimeReachesTheFile)
+{
+    for (const std::string stamp : {"10000000000000.000", "1e300", "1e308", "1.7976931348623157e308"}) {
+        SCOPED_TRACE(stamp);
+        const fs::path path = folder / ("Team-" + stamp + ".korvane");
+        WorkLogEntry peers = Entry("b-1", "Bob", clock.system - 3600);
+        peers.modified = 123;
+        std::string text = TeamText({Entry("a-1", "Ann", clock.system - 7200), peers});
+        text.replace(text.rfind("\t123.000\t"), 9, "\t" + stamp + "\t");
+        Write(path, text);
+        TimerCore core(false, clock);
+        core.JoinTeamFile(path.string());
+        ASSERT_STREQ(Read(core, &TimerCore::statusMessage), "JOINED THE TEAM FILE");
+        WorkLogEntry row;
+        {
+            std::lock_guard lock(core.mutex);
+            for (const WorkLogEntry& entry : core.workLog.entries) {
+                if (entry.id == "b-1")
+                    row = entry;
+            }
+        }
+        ASSERT_EQ(row.id, "b-1");
+        // A version that sorts below the file's, should the stamps tie.
+        core.SetEntryText(row, 1, "Al");
+
+        TeamSyncMemory memory;
+        ASSERT_EQ(RunTeamPass(core, memory, path.string(), TeamPass::Sync), TeamPassResult::Linked);
+        ASSERT_EQ(RunTeamPass(core, memory, path.string(), TeamPass::Sync), TeamPassResult::Linked);
+        for (const WorkLogEntry& entry : ReadTeamFile(Contents(path))) {
+            if (entry.id == "b-1") {
+                EXPECT_EQ(entry.user, "Al");
+                EXPECT_TRUE(std::isfinite(entry.modified));
+            }
+        }
+        std::lock_guard lock(core.mutex);
+        for (const WorkLogEntry& entry : core.workLog.entries) {
+            if (entry.id == "b-1") {
+                EXPECT_EQ(entry.user, "Al");
+            }
+        }
+    }
 }
 
 TEST_F(TeamSyncTest, FileReplacedBySomethingElseIsNeverOverwritten)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/timer_core.h"
@@ -267,6 +268,19 @@ TEST(AddWorkedTimeTest, ANewEntryWhoseIdALogReadBackAlreadyHoldsExtendsTheEarlie
     EXPECT_DOUBLE_EQ(log.entries[1].end, 100.5);
 }
 
+// A stamp written into a log line and read back.
+double AsTheFilesKeepIt(double stamp)
+{
+    WorkLogEntry entry = Entry("a", 1, 2);
+    entry.modified = stamp;
+    std::string line;
+    AppendWorkLogLine(line, entry);
+    line.pop_back();
+    WorkLogEntry read;
+    EXPECT_TRUE(ReadWorkLogLine(line, read));
+    return read.modified;
+}
+
 TEST(StampModifiedTest, RisesAtLeastOneMillisecondAsTheFilesKeepIt)
 {
     const double nan = std::nan("");
@@ -283,17 +297,26 @@ TEST(StampModifiedTest, RisesAtLeastOneMillisecondAsTheFilesKeepIt)
         {200.0004, 200, 200.001},  // the files keep 200.000: one above that
         {200.0006, 200, 200.002},  // the files keep 200.001
         {-5, -10, -4.999},
+        {FurthestStamp - 1.0006, 100, FurthestStamp - 1},  // the end of the year 9999
         {nan, 100, 100},  // no stamp to beat
         {infinity, 100, 100},
         {-infinity, 100, 100},
+        // Beyond any real time, where a double cannot rise by a millisecond
+        // or its millisecond is no longer finite: no stamp to beat either.
+        {1e12, 100, 100},
+        {1e13, 100, 100},
+        {1e300, 100, 100},
+        {1e308, 100, 100},
+        {std::numeric_limits<double>::max(), 100, 100},
+        {-1e308, 100, 100},
     };
     for (const Case& c : cases) {
         WorkLogEntry entry = Entry("a", 1, 2);
         entry.modified = c.previous;
         StampModified(entry, c.now);
         EXPECT_DOUBLE_EQ(entry.modified, c.stamped) << c.previous << " at " << c.now;
-        if (std::isfinite(c.previous)) {
-            EXPECT_GT(std::round(entry.modified * 1000), std::round(c.previous * 1000)) << c.previous;
+        if (std::isfinite(StampMillis(c.previous))) {
+            EXPECT_GT(AsTheFilesKeepIt(entry.modified), AsTheFilesKeepIt(c.previous)) << c.previous;
         }
     }
 }
