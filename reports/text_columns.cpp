@@ -31,6 +31,15 @@ std::string PadRight(std::string text, std::size_t width)
     return text;
 }
 
+void AppendCell(std::string& out, const std::string& cell)
+{
+    const bool touches =
+        !out.empty() && out.back() != ' ' && out.back() != '\n' && !cell.empty() && cell.front() != ' ';
+    if (touches)
+        out += ' ';
+    out += cell;
+}
+
 std::string ReportLabel(const char* key)
 {
     std::string label = PadRight(std::string(Translate(key)) + ":", 13);

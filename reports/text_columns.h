@@ -17,6 +17,12 @@ std::string PadLeft(std::string text, std::size_t width);
 // The text, then spaces (left-aligned); never cuts a wider text.
 std::string PadRight(std::string text, std::size_t width);
 
+// Appends a padded cell to the line that `out` ends with, one space apart
+// from the text before it where the two would touch: only where a text fills
+// or overruns its column, so the columns keep their widths wherever these
+// suffice and a cell is never read as part of its neighbour.
+void AppendCell(std::string& out, const std::string& cell);
+
 // Translated label, ":" and spaces: 14 code points for labels up to 12,
 // otherwise the label's own width plus two.
 std::string ReportLabel(const char* key);

@@ -33,24 +33,24 @@ std::string WriteTextReport(const ReportData& report)
            " / h\n";
     out += ReportLabel("Created") + report.created + "\n\n";
 
-    out += PadRight(Translate("Date"), kDateWidth);
-    out += PadRight(Translate("Person"), kPersonWidth);
-    out += PadRight(Translate("Start"), kClockWidth);
-    out += PadRight(Translate("End"), kClockWidth);
-    out += PadLeft(Translate("Duration"), kDurationWidth);
-    out += PadLeft(Translate("Hours"), kHoursWidth);
-    out += PadLeft(Translate("Amount"), kAmountWidth);
+    AppendCell(out, PadRight(Translate("Date"), kDateWidth));
+    AppendCell(out, PadRight(Translate("Person"), kPersonWidth));
+    AppendCell(out, PadRight(Translate("Start"), kClockWidth));
+    AppendCell(out, PadRight(Translate("End"), kClockWidth));
+    AppendCell(out, PadLeft(Translate("Duration"), kDurationWidth));
+    AppendCell(out, PadLeft(Translate("Hours"), kHoursWidth));
+    AppendCell(out, PadLeft(Translate("Amount"), kAmountWidth));
     out += '\n';
     out += rule;
 
     for (const ReportRow& row : report.rows) {
-        out += PadRight(row.date, kDateWidth);
-        out += PadRight(row.person, kPersonWidth);
-        out += PadRight(row.startText, kClockWidth);
-        out += PadRight(row.endText, kClockWidth);
-        out += PadLeft(row.durationText, kDurationWidth);
-        out += PadLeft(FormatAmount(comma, row.hours), kHoursWidth);
-        out += PadLeft(FormatAmount(comma, row.amount), kAmountWidth);
+        AppendCell(out, PadRight(row.date, kDateWidth));
+        AppendCell(out, PadRight(row.person, kPersonWidth));
+        AppendCell(out, PadRight(row.startText, kClockWidth));
+        AppendCell(out, PadRight(row.endText, kClockWidth));
+        AppendCell(out, PadLeft(row.durationText, kDurationWidth));
+        AppendCell(out, PadLeft(FormatAmount(comma, row.hours), kHoursWidth));
+        AppendCell(out, PadLeft(FormatAmount(comma, row.amount), kAmountWidth));
         out += '\n';
         if (!row.comment.empty()) {
             out.append(kDateWidth, ' ');
@@ -60,17 +60,17 @@ std::string WriteTextReport(const ReportData& report)
     }
 
     out += rule;
-    out += PadRight(Translate("Total"), kLeadWidth);
-    out += PadLeft(report.totalDuration, kDurationWidth);
-    out += PadLeft(FormatAmount(comma, report.totalHours), kHoursWidth);
-    out += PadLeft(FormatAmount(comma, report.totalAmount) + " " + report.reportCurrency, kAmountWidth);
+    AppendCell(out, PadRight(Translate("Total"), kLeadWidth));
+    AppendCell(out, PadLeft(report.totalDuration, kDurationWidth));
+    AppendCell(out, PadLeft(FormatAmount(comma, report.totalHours), kHoursWidth));
+    AppendCell(out, PadLeft(FormatAmount(comma, report.totalAmount) + " " + report.reportCurrency, kAmountWidth));
     out += '\n';
 
     // Person lines end their hours under the hours column (code point 58).
     for (const PersonTotal& person : report.persons) {
         out += "  ";
-        out += PadRight(person.name, kLeadWidth - 2);
-        out += PadLeft(FormatAmount(comma, person.hours) + " h", kDurationWidth + kHoursWidth);
+        AppendCell(out, PadRight(person.name, kLeadWidth - 2));
+        AppendCell(out, PadLeft(FormatAmount(comma, person.hours) + " h", kDurationWidth + kHoursWidth));
         out += '\n';
     }
     return out;

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "core/format.h"
 #include "reports/text_columns.h"
 #include "tests/report_samples.h"
 #include "tests/unit/language_scope.h"
@@ -62,8 +63,9 @@ TEST(TextReport, WholeReport)
         kRule + "\n"
         "05.03.2024  Anna          09:00  10:30    01:30:00    1.50       75.00\n"
         "            Vocals\n"
-        // The 17-code-point name shifts the rest of its own line by 3.
-        "06.03.2024  Bartholomew Smith11:00  11:30    00:30:00    0.50       25.00\n" +
+        // The 17-code-point name shifts the rest of its own line by 3, and
+        // one space keeps it apart from the start.
+        "06.03.2024  Bartholomew Smith 11:00  11:30    00:30:00    0.50       25.00\n" +
         kRule + "\n"
         "Total" + Spaces(35) + "  02:00:00    2.00    100.00 " + kEuro + "\n"
         "  Anna" + Spaces(34) + Spaces(12) + "1.50 h\n"
@@ -78,9 +80,72 @@ TEST(TextReport, ColumnsLineUpInCodePoints)
     ASSERT_EQ(lines.size(), 14u);
     EXPECT_EQ(CodePointCount(lines[5]), 70u);   // header
     EXPECT_EQ(CodePointCount(lines[7]), 70u);   // a row
-    EXPECT_EQ(CodePointCount(lines[9]), 73u);   // the shifted row
+    EXPECT_EQ(CodePointCount(lines[9]), 74u);   // the shifted row
     EXPECT_EQ(CodePointCount(lines[11]), 70u);  // total with the euro sign
     EXPECT_EQ(CodePointCount(lines[12]), 58u);  // person hours end under the hours column
+}
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// A text that fills or overruns its column is still one space apart from the
+// next, however large the amounts: every line reads back as its cells.
+TEST(TextReport, ColumnsStayApartAtAnyAmount)
+{
+    LanguageScope english(testing::English);
+    struct Case {
+        const char* what;
+        const char* person;
+        const char* duration;
+        double hours;
+        double amount;
+        const char* currency;
+    };
+    const Case cases[] = {
+        {"10,500.00 CHF over 168 hours", "Anna", "168:00:00", 168, 10500, "CHF"},
+        {"a million euros", "Anna", "20000:00:00", 20000, 1e6, "\xE2\x82\xAC"},
+        {"dollars by the trillion", "Anna", "20000000000:00:00", 2e10, 1e12, "$"},
+        {"a name that fills its column", "Fourteen-chars", "01:00:00", 1, 50, "CHF"},
+        {"a name past the person lines' hours", "Maximiliane-Alexandra-von-Hohenzollern-X", "01:00:00", 1e16, 5e17,
+         "CHF"},
+    };
+    for (const Case& c : cases) {
+        ReportData report;
+        report.decimalComma = false;
+        report.reportCurrency = c.currency;
+        report.rows.push_back({"05.03.2024", c.person, "09:00", "10:00", c.duration, "", c.hours, c.amount});
+        report.persons = {{c.person, c.hours}};
+        report.totalDuration = c.duration;
+        report.totalHours = c.hours;
+        report.totalAmount = c.amount;
+        const std::string hours = FormatAmount(false, c.hours);
+        const std::string amount = FormatAmount(false, c.amount);
+        const std::vector<std::string> lines = Lines(WriteTextReport(report));
+        ASSERT_EQ(lines.size(), 11u) << c.what;
+        using Cells = std::vector<std::string>;
+        EXPECT_EQ(Words(lines[5]), (Cells{"Date", "Person", "Start", "End", "Duration", "Hours", "Amount"}));
+        EXPECT_EQ(Words(lines[7]), (Cells{"05.03.2024", c.person, "09:00", "10:00", c.duration, hours, amount}))
+            << c.what;
+        EXPECT_EQ(Words(lines[9]), (Cells{"Total", c.duration, hours, amount, c.currency})) << c.what;
+        EXPECT_EQ(Words(lines[10]), (Cells{c.person, hours, "h"})) << c.what;
+    }
+    // Where the widths suffice, they stay: only the amount moves.
+    const std::vector<std::string> lines = Lines(WriteTextReport([] {
+        ReportData report;
+        report.decimalComma = false;
+        report.reportCurrency = "CHF";
+        report.totalDuration = "168:00:00";
+        report.totalHours = 168;
+        report.totalAmount = 10500;
+        return report;
+    }()));
+    EXPECT_EQ(lines[8], "Total" + Spaces(35) + " 168:00:00  168.00 10500.00 CHF");
 }
 
 TEST(TextReport, EmptyRecordHasTwoRulesThenTotal)
