@@ -319,6 +319,20 @@ def clipboard():
                           text=True, timeout=10).stdout
 
 
+def copied_table(editor):
+    """The work log copied as a table, read once the editor owns the
+    clipboard."""
+    editor.click(*EXPORT_BUTTON)
+    editor.click(*menu_row(1, copy=True))
+    table = ""
+    for _ in range(100):
+        table = clipboard()
+        if table.startswith("Date\t"):
+            break
+        time.sleep(0.1)
+    return table
+
+
 def wait_for(path, seconds=10, older_than=None):
     """Waits until the file exists and, when `older_than` is given, has
     another modification time than that."""
@@ -399,9 +413,7 @@ def edit_copy_and_export(environment, portal_answer, portal_log):
     editor.type("Final master v2")
     editor.key("Return")
 
-    editor.click(*EXPORT_BUTTON)
-    editor.click(*menu_row(1, copy=True))
-    table = clipboard()
+    table = copied_table(editor)
     lines = table.splitlines()
     check(len(lines) == 7 and lines[0].startswith("Date\tPerson\tStart"), "the copied table: %r" % table)
     check("Final master v2" in table and "Wrong take" not in table, "the copied table's rows: %r" % table)
@@ -548,14 +560,7 @@ def paste_keeps_text(environment):
         editor.key("ctrl+a")
         editor.key("ctrl+v")
         editor.key("Return")
-        editor.click(*EXPORT_BUTTON)
-        editor.click(*menu_row(1, copy=True))
-        table = ""
-        for _ in range(100):
-            table = clipboard()
-            if table.startswith("Date\t"):
-                break
-            time.sleep(0.1)
+        table = copied_table(editor)
         owner.terminate()
         owner.wait()
         check(saved in table, "after a paste of %s, the table ends: %r" % (name, table[-200:]))
