@@ -272,7 +272,10 @@ class Lv2Editor(Editor):
         self.processes.append(subprocess.Popen(["jackd", "-n", self.env["JACK_DEFAULT_SERVER"], "-d", "dummy", "-r",
                                                 "48000", "-p", "512"], env=self.env, stdout=self.log,
                                                stderr=subprocess.STDOUT))
-        time.sleep(1.5)
+        # A loaded machine may take a while to start the server.
+        if subprocess.run(["jack_wait", "-w", "-t", "20"], env=self.env, capture_output=True).returncode != 0:
+            self.log.seek(0)
+            raise RuntimeError("jackd did not start:\n" + self.log.read())
         self.processes.append(subprocess.Popen(["jalv.gtk3", "https://quenlit.audio/plugins/korvane-free"],
                                                env=self.env, stdin=subprocess.DEVNULL, stdout=self.log,
                                                stderr=subprocess.STDOUT))
