@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "NanoVG.hpp"
 
@@ -83,8 +84,18 @@ std::string LongText(std::size_t length)
     return text;
 }
 
+// `length` bytes of one character repeated after a visible letter: a
+// character of no width never carries a text past its cell.
+std::string RepeatedAfterALetter(std::string_view character, std::size_t length)
+{
+    std::string text = "a";
+    while (text.size() + character.size() <= length)
+        text += character;
+    return text;
+}
+
 template <bool kRender>
-void WorkLogFrame(benchmark::State& state, int entries, std::size_t commentLength)
+void WorkLogFrame(benchmark::State& state, int entries, const std::string& comment)
 {
     NanoVG* drawing = SharedDrawing();
     if (drawing == nullptr) {
@@ -95,9 +106,9 @@ void WorkLogFrame(benchmark::State& state, int entries, std::size_t commentLengt
 
     korvane::bench::ManualClock clock;
     auto core = korvane::bench::CoreWithLog(clock, entries);
-    if (commentLength > 0)
+    if (!comment.empty())
         for (korvane::WorkLogEntry& entry : core->workLog.entries)
-            entry.note = LongText(commentLength);
+            entry.note = comment;
     BenchHost host(*core);
     BenchOverlay overlay(host, {44, 78, 754, 305});
     overlay.UiState().tab = 1;
@@ -119,13 +130,13 @@ void WorkLogFrame(benchmark::State& state, int entries, std::size_t commentLengt
 
 void BM_WorkLogFrame(benchmark::State& state)
 {
-    WorkLogFrame<false>(state, static_cast<int>(state.range(0)), 0);
+    WorkLogFrame<false>(state, static_cast<int>(state.range(0)), {});
 }
 BENCHMARK(BM_WorkLogFrame)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_WorkLogFrameRendered(benchmark::State& state)
 {
-    WorkLogFrame<true>(state, static_cast<int>(state.range(0)), 0);
+    WorkLogFrame<true>(state, static_cast<int>(state.range(0)), {});
 }
 BENCHMARK(BM_WorkLogFrameRendered)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -133,9 +144,31 @@ BENCHMARK(BM_WorkLogFrameRendered)->Arg(10000)->Unit(benchmark::kMillisecond);
 // must cost what its visible part costs.
 void BM_WorkLogFrameLongComments(benchmark::State& state)
 {
-    WorkLogFrame<false>(state, 8, static_cast<std::size_t>(state.range(0)));
+    WorkLogFrame<false>(state, 8, LongText(static_cast<std::size_t>(state.range(0))));
 }
 BENCHMARK(BM_WorkLogFrameLongComments)->Arg(24)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
+
+// Eight rows whose comments hold `state.range(0)` bytes of characters of no
+// width: combining acute accents, zero-width joiners, or a byte the font
+// cannot decode followed by letters it never draws.
+void BM_WorkLogFrameCombiningMarks(benchmark::State& state)
+{
+    WorkLogFrame<false>(state, 8, RepeatedAfterALetter("\xCC\x81", static_cast<std::size_t>(state.range(0))));
+}
+BENCHMARK(BM_WorkLogFrameCombiningMarks)->Arg(4096)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_WorkLogFrameZeroWidthJoiners(benchmark::State& state)
+{
+    WorkLogFrame<false>(state, 8, RepeatedAfterALetter("\xE2\x80\x8D", static_cast<std::size_t>(state.range(0))));
+}
+BENCHMARK(BM_WorkLogFrameZeroWidthJoiners)->Arg(4096)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_WorkLogFrameAfterAnUndecodableByte(benchmark::State& state)
+{
+    const std::size_t length = static_cast<std::size_t>(state.range(0));
+    WorkLogFrame<false>(state, 8, "a\xFF" + LongText(length > 2 ? length - 2 : 0));
+}
+BENCHMARK(BM_WorkLogFrameAfterAnUndecodableByte)->Arg(4096)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 // The editor's idle check with the WORK LOG page open, ten times a second:
 // with the core's revision unchanged it takes no snapshot; with a change

@@ -430,9 +430,9 @@ std::string KorvaneEditor::ClipboardText()
     const void* data = getClipboard(size);
     if (data == nullptr || size == 0)
         return {};
-    const auto* text = static_cast<const char*>(data);
-    // Only the text before a terminating zero byte counts.
-    return std::string(text, strnlen(text, size));
+    // A zero byte inside is dropped with the other control bytes, and what
+    // follows it stays.
+    return std::string(static_cast<const char*>(data), size);
 }
 
 END_NAMESPACE_DISTRHO

@@ -41,13 +41,14 @@ void DrawName(NanoVG& context, const std::string& text)
     context.fontSize(20);
     NanoVG::TextRow rows[3];
     const char* end = text.data() + text.size();
-    const int count = context.textBreakLines(text.data(), end, kNameWidth, rows[0], 3);
+    const char* breakEnd = text.data() + CellCharactersEnd(text, 0, false);
+    const int count = context.textBreakLines(text.data(), breakEnd, kNameWidth, rows[0], 3);
     if (count <= 0)
         return;
     context.textAlign(NanoVG::ALIGN_LEFT | NanoVG::ALIGN_MIDDLE);
     context.text(kBoxLeft, 140, rows[0].start, rows[0].end);
     if (count >= 2) {
-        const char* restEnd = count == 2 ? rows[1].end : end;
+        const char* restEnd = count == 2 && breakEnd == end ? rows[1].end : end;
         DrawTextFitEllipsis(context, std::string_view(rows[1].start, static_cast<std::size_t>(restEnd - rows[1].start)),
                             kBoxLeft, 162, kNameWidth, 20, 20);
     }

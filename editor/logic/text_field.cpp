@@ -68,6 +68,10 @@ TextFieldKeyResult TextFieldKeyPress(InlineTextField& field, unsigned key, unsig
         }
         if (IsControlLetter(key, modifiers, 'V')) {
             const std::string pasted = FieldText(clipboard ? clipboard() : std::string());
+            // Nothing arrived (an empty clipboard, an owner that offers only
+            // an incremental transfer): the field keeps what it held.
+            if (pasted.empty())
+                return TextFieldKeyResult::Unchanged;
             ClearSelectedText(field);
             field.text.insert(field.caret, pasted);
             field.caret += pasted.size();

@@ -11,6 +11,10 @@ namespace {
 
 constexpr std::string_view kEllipsis = "...";
 
+// More than the widest cell shows of the narrowest character at the
+// smallest size.
+constexpr std::size_t kCellCharacters = 256;
+
 // Long texts are measured over spans that double from this many bytes, so
 // what lies far beyond the width is never measured. A text this short is
 // measured whole at once.
@@ -81,7 +85,9 @@ std::string CutWithEllipsis(TextMeasurer& measurer, std::string_view text, std::
     // Where the width left beside "..." runs out if the characters are about
     // as wide as each other.
     const float room = maxWidth - measurer.Advance(kEllipsis);
-    const float share = probe.width > 0 ? std::clamp(room / probe.width, 0.0f, 1.0f) : 0;
+    // A prefix that passed the cell by its characters, not its width, is
+    // guessed to fit whole.
+    const float share = probe.width > room ? std::clamp(room / probe.width, 0.0f, 1.0f) : 1;
     const auto guess = static_cast<std::size_t>(static_cast<float>(probe.pos) * share);
     const std::size_t cut = CutSearch(measurer, text, lowest, probe.pos, maxWidth).Longest(guess);
     if (cut == std::string_view::npos)
@@ -93,18 +99,32 @@ std::string CutWithEllipsis(TextMeasurer& measurer, std::string_view text, std::
 
 }  // namespace
 
+std::size_t CellCharactersEnd(std::string_view text, std::size_t from, bool backwards)
+{
+    std::size_t pos = from;
+    for (std::size_t count = 0; count < kCellCharacters; ++count) {
+        if (backwards ? pos == 0 : pos >= text.size())
+            break;
+        pos = backwards ? Utf8PreviousBoundary(text, pos) : Utf8NextBoundary(text, pos);
+    }
+    return pos;
+}
+
 TextReach MeasureUntilWider(TextMeasurer& measurer, std::string_view text, std::size_t from, bool backwards,
                             float limit)
 {
-    const std::size_t edge = backwards ? 0 : text.size();
-    const std::size_t room = backwards ? from : text.size() - from;
+    // A text that goes on past the characters a cell considers is wider
+    // than the cell, whatever those characters measure.
+    const std::size_t edge = CellCharactersEnd(text, from, backwards);
+    const bool cutShort = edge != (backwards ? 0 : text.size());
+    const std::size_t room = backwards ? from - edge : edge - from;
     for (std::size_t length = kFirstSpanBytes;; length *= 2) {
         const std::size_t pos =
             length >= room ? edge : Utf8StartAtOrBefore(text, backwards ? from - length : from + length);
         const std::size_t begin = std::min(pos, from);
         const float width = measurer.Advance(text.substr(begin, std::max(pos, from) - begin));
         if (width > limit || pos == edge)
-            return {pos, width, width > limit};
+            return {pos, width, width > limit || cutShort};
     }
 }
 

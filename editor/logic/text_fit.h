@@ -31,18 +31,30 @@ struct FittedText {
 FittedText FitTrackedText(TextMeasurer& measurer, std::string_view text, float size, float tracking,
                           float maxWidth);
 
+// Where the characters a cell considers from byte `from` (a character start)
+// end, or backwards begin: a character start or the text's edge. Characters
+// of no width (combining marks, joiners, whatever follows a byte the font
+// cannot decode) never carry a text past its cell, so the fitting looks no
+// further than this, or a text of them would be measured and drawn whole on
+// every frame.
+std::size_t CellCharactersEnd(std::string_view text, std::size_t from, bool backwards);
+
 struct TextReach {
     // Where the measured span ends (or, backwards, begins).
     std::size_t pos = 0;
     float width = 0;
-    // The span is wider than the limit; otherwise it reaches the text's edge.
+    // The span is wider than the limit, or the text goes on past the
+    // characters a cell considers; otherwise it reaches the text's edge.
     bool wider = false;
 };
 
 // Measures from byte `from` (a character start) towards the text's end, or
 // backwards towards its start, over spans that double from a few dozen bytes
-// until one is wider than `limit` or reaches the edge. No character makes a
-// line narrower, so a long text costs what its first `limit` units cost.
+// until one is wider than `limit` or reaches the edge, never over more
+// characters than a cell can show. No character makes a line narrower, so a
+// long text costs what its first `limit` units cost, and a text of
+// characters that take no width (combining marks, joiners) what a cell's
+// worth of characters costs.
 TextReach MeasureUntilWider(TextMeasurer& measurer, std::string_view text, std::size_t from, bool backwards,
                             float limit);
 

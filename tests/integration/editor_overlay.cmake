@@ -11,6 +11,12 @@ if(TARGET korvane_clap_editor_session)
             $<TARGET_FILE:korvane_clap_editor_session> $<TARGET_FILE:korvane-clap>
             ${PROJECT_BINARY_DIR}/test-work/editor-overlay-clap ${KORVANE_OVERLAY_REFERENCES})
   set_tests_properties(editor_overlay_clap PROPERTIES LABELS "editor;integration" TIMEOUT 400)
+  # Pastes of what clipboard owners on its X server offer into a comment.
+  add_test(NAME editor_paste_clap
+    COMMAND ${KORVANE_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/editor_overlay.py paste
+            $<TARGET_FILE:korvane_clap_editor_session> $<TARGET_FILE:korvane-clap>
+            ${PROJECT_BINARY_DIR}/test-work/editor-paste-clap ${KORVANE_OVERLAY_REFERENCES})
+  set_tests_properties(editor_paste_clap PROPERTIES LABELS "editor;integration" TIMEOUT 200)
 endif()
 find_program(KORVANE_JALV jalv.gtk3)
 find_program(KORVANE_JACKD jackd)

@@ -12,6 +12,12 @@ dialog (a stand-in portal on a private session bus answers it). With
 KORVANE_UPDATE_REFERENCES=1 the screenshots replace the reference images
 instead.
 
+    editor_overlay.py paste SESSION_HOST PLUGIN.clap WORK_DIR REFERENCE_DIR
+
+PASTE: pastes into a comment what clipboard owners on the test's X server
+offer (nothing, an incremental transfer only, text with a zero byte) and
+checks what Enter saves.
+
 LV2: opens the editor in jalv on JACK's dummy driver and checks the WORK LOG
 page, a copy and an export of the (empty) project the same way.
 
@@ -28,7 +34,7 @@ import time
 import zipfile
 
 MODE = sys.argv[1]
-if MODE == "clap":
+if MODE in ("clap", "paste"):
     SESSION_HOST, PLUGIN, WORK, REFERENCES = sys.argv[2:6]
 else:
     BUNDLES, WORK, REFERENCES = sys.argv[2:5]
@@ -266,7 +272,10 @@ class Lv2Editor(Editor):
         self.processes.append(subprocess.Popen(["jackd", "-n", self.env["JACK_DEFAULT_SERVER"], "-d", "dummy", "-r",
                                                 "48000", "-p", "512"], env=self.env, stdout=self.log,
                                                stderr=subprocess.STDOUT))
-        time.sleep(1.5)
+        # A loaded machine may take a while to start the server.
+        if subprocess.run(["jack_wait", "-w", "-t", "20"], env=self.env, capture_output=True).returncode != 0:
+            self.log.seek(0)
+            raise RuntimeError("jackd did not start:\n" + self.log.read())
         self.processes.append(subprocess.Popen(["jalv.gtk3", "https://quenlit.audio/plugins/korvane-free"],
                                                env=self.env, stdin=subprocess.DEVNULL, stdout=self.log,
                                                stderr=subprocess.STDOUT))
@@ -311,6 +320,20 @@ def menu_row(format_row, copy=False):
 def clipboard():
     return subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "text/plain"], capture_output=True,
                           text=True, timeout=10).stdout
+
+
+def copied_table(editor):
+    """The work log copied as a table, read once the editor owns the
+    clipboard."""
+    editor.click(*EXPORT_BUTTON)
+    editor.click(*menu_row(1, copy=True))
+    table = ""
+    for _ in range(100):
+        table = clipboard()
+        if table.startswith("Date\t"):
+            break
+        time.sleep(0.1)
+    return table
 
 
 def wait_for(path, seconds=10, older_than=None):
@@ -393,9 +416,7 @@ def edit_copy_and_export(environment, portal_answer, portal_log):
     editor.type("Final master v2")
     editor.key("Return")
 
-    editor.click(*EXPORT_BUTTON)
-    editor.click(*menu_row(1, copy=True))
-    table = clipboard()
+    table = copied_table(editor)
     lines = table.splitlines()
     check(len(lines) == 7 and lines[0].startswith("Date\tPerson\tStart"), "the copied table: %r" % table)
     check("Final master v2" in table and "Wrong take" not in table, "the copied table's rows: %r" % table)
@@ -515,6 +536,41 @@ def portal_requests(portal_log):
     return requests
 
 
+def paste_keeps_text(environment):
+    editor = ClapEditor("paste", "five", "en", environment)
+    editor.click(*SETTINGS_BUTTON)
+    tabs = editor.tab_centres()
+    editor.click(tabs[1], 99)
+    cases = (("an empty clipboard", b"", "\tMaster\n"),
+             # Beyond what one request carries, xclip offers an incremental
+             # transfer only.
+             ("an incremental transfer", b"x" * (2 << 20), "\tMaster\n"),
+             ("a zero byte", b"Mix\r\nMaster\tdone\0!", "\tMixMasterdone!\n"))
+    for name, offered, saved in cases:
+        owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-t", "text/plain", "-i"],
+                                 stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        owner.stdin.write(offered)
+        owner.stdin.close()
+        # The owner serves once it has read all it offers.
+        for _ in range(100):
+            served = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "text/plain"],
+                                    capture_output=True, timeout=10)
+            if served.returncode == 0 and served.stdout == offered:
+                break
+            time.sleep(0.1)
+        # The newest entry's comment "Master", selected and pasted over.
+        editor.click(*log_row(0))
+        editor.key("ctrl+a")
+        editor.key("ctrl+v")
+        editor.key("Return")
+        table = copied_table(editor)
+        owner.terminate()
+        owner.wait()
+        check(saved in table, "after a paste of %s, the table ends: %r" % (name, table[-200:]))
+    state = editor.stop()
+    check("MixMasterdone!" in state, "the pasted comment is in the saved project")
+
+
 def start_own_x():
     """An Xvfb of the test's own."""
     read, write = os.pipe()
@@ -551,7 +607,9 @@ def main():
     try:
         if not wait_for(portal_ready):
             raise RuntimeError("the stand-in portal did not start")
-        if MODE == "clap":
+        if MODE == "paste":
+            paste_keeps_text(environment)
+        elif MODE == "clap":
             pages_of_an_empty_project_and_the_language_switch(environment)
             for project in ("five", "twenty"):
                 for language in ("en", "de"):

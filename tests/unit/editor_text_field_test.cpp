@@ -84,13 +84,20 @@ TEST(InlineTextFieldKeys, PasteDropsTabsLineBreaksAndNulBytes)
         std::string clipboard;
         const char* text;
         std::size_t caret;
+        // A paste that brings nothing keeps the field as it was, selection
+        // and all, so that Enter saves what the field held.
+        TextFieldKeyResult result;
     };
+    const auto edited = TextFieldKeyResult::Edited;
+    const auto unchanged = TextFieldKeyResult::Unchanged;
     const Case cases[] = {
-        {"replaces the selection", true, "a\tb\nc", "abc", 3},
-        {"inserts at the caret", false, "X\r\n", "abXcd", 3},
-        {"NUL bytes go too", false, "\0X\0Y\0"s, "abXYcd", 4},
-        {"empty clipboard still clears a selection", true, "", "", 0},
-        {"empty clipboard inserts nothing", false, "", "abcd", 2},
+        {"replaces the selection", true, "a\tb\nc", "abc", 3, edited},
+        {"inserts at the caret", false, "X\r\n", "abXcd", 3, edited},
+        {"NUL bytes go too", false, "\0X\0Y\0"s, "abXYcd", 4, edited},
+        {"what follows a NUL byte stays", true, "Mix\r\nMaster\tdone\0!"s, "MixMasterdone!", 14, edited},
+        {"empty clipboard keeps the selection", true, "", "abcd", 2, unchanged},
+        {"empty clipboard inserts nothing", false, "", "abcd", 2, unchanged},
+        {"only control bytes keep the selection", true, "\r\n\0"s, "abcd", 2, unchanged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,11 +109,11 @@ TEST(InlineTextFieldKeys, PasteDropsTabsLineBreaksAndNulBytes)
             ++reads;
             return c.clipboard;
         };
-        EXPECT_EQ(TextFieldKeyPress(field, 'v', kInputControl, clipboard), TextFieldKeyResult::Edited);
+        EXPECT_EQ(TextFieldKeyPress(field, 'v', kInputControl, clipboard), c.result);
         EXPECT_EQ(reads, 1);
         EXPECT_EQ(field.text, c.text);
         EXPECT_EQ(field.caret, c.caret);
-        EXPECT_FALSE(field.selectAll);
+        EXPECT_EQ(field.selectAll, c.selectAll && c.result == unchanged);
     }
 }
 

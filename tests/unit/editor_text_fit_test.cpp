@@ -29,6 +29,38 @@ public:
     std::size_t measuredBytes = 0;
 };
 
+// As the editor's font code measures: combining acute accents and zero-width
+// joiners take no width, and nothing after a byte it cannot decode (here
+// 0xFF) is measured at all; every other character is as wide as the size.
+class ZeroWidthMeasurer : public TextMeasurer {
+public:
+    float Advance(std::string_view text) override
+    {
+        measuredBytes += text.size();
+        float width = 0;
+        for (std::size_t pos = 0; pos < text.size(); pos += Utf8GlyphLength(text, pos)) {
+            const std::string_view glyph = text.substr(pos, Utf8GlyphLength(text, pos));
+            if (glyph[0] == '\xFF')
+                break;
+            if (glyph != "\xCC\x81" && glyph != "\xE2\x80\x8D")
+                width += size;
+        }
+        return width;
+    }
+    void SetFontSize(float s) override { size = s; }
+
+    float size = 10;
+    std::size_t measuredBytes = 0;
+};
+
+std::string Repeated(std::string_view part, std::size_t bytes)
+{
+    std::string text;
+    while (text.size() < bytes)
+        text += part;
+    return text;
+}
+
 // Narrow "i", wide "W", points and multibyte letters: the cut must land where
 // dropping one character at a time from the end lands.
 class ProportionalMeasurer : public TextMeasurer {
@@ -225,6 +257,58 @@ TEST(TextFit, LongTextCostsWhatItsVisiblePartCosts)
     EXPECT_FALSE(TextFitsWidth(fits, longText, 129));
     EXPECT_TRUE(TextFitsWidth(fits, "Mixing", 60));
     EXPECT_LT(fits.measuredBytes, bound);
+}
+
+// Characters of no width never carry a text past its cell: what the fitting
+// measures must still stay within a cell's worth of characters, or a
+// comment of combining accents stalls every frame that shows it. Ordinary
+// and short texts fit as before.
+TEST(TextFit, CharactersOfNoWidthCostWhatACellShows)
+{
+    const std::string acute = "\xCC\x81";
+    const std::string joiner = "\xE2\x80\x8D";
+    struct Case {
+        const char* name;
+        std::string text;
+        // FitTextEllipsis at 254 units: the whole text, or a prefix with "...".
+        bool fits;
+    };
+    const Case cases[] = {
+        {"a megabyte of combining accents", "a" + Repeated(acute, 1 << 20), false},
+        {"a megabyte of zero-width joiners", "a" + Repeated(joiner, 1 << 20), false},
+        {"letters after an undecodable byte", "a\xFF" + Repeated("Mixing the verse again, ", 1 << 20), false},
+        {"accents on every letter", Repeated("e" + acute, 1 << 20), false},
+        {"a few accents", "Cafe" + Repeated(acute, 200), true},
+        {"ordinary text that fits", "Mixing the verse", true},
+        {"ordinary long text", Repeated("Mixing the verse again, ", 64 * 1024), false},
+    };
+    const std::size_t bound = 16 * 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZeroWidthMeasurer m;
+        const std::string fitted = FitTextEllipsis(m, c.text, 254);
+        EXPECT_LT(m.measuredBytes, bound);
+        EXPECT_EQ(TextFitsWidth(m, c.text, 254), c.fits);
+        if (c.fits) {
+            EXPECT_EQ(fitted, c.text);
+        } else {
+            ASSERT_GE(fitted.size(), 3u);
+            EXPECT_EQ(fitted.substr(fitted.size() - 3), "...");
+            EXPECT_EQ(c.text.compare(0, fitted.size() - 3, fitted, 0, fitted.size() - 3), 0);
+            EXPECT_LE(m.Advance(fitted), 254);
+        }
+
+        ZeroWidthMeasurer shrunk;
+        const ShrunkText name = ShrinkTextWithEllipsis(shrunk, c.text, 172, 28, 17);
+        EXPECT_LT(shrunk.measuredBytes, bound);
+        EXPECT_LE(shrunk.Advance(name.text), 172);
+
+        // The text field, its caret at the end of what was pasted.
+        ZeroWidthMeasurer field;
+        const TextReach left = MeasureUntilWider(field, c.text, c.text.size(), true, 300);
+        EXPECT_LT(field.measuredBytes, bound);
+        EXPECT_EQ(left.wider, !c.fits);
+    }
 }
 
 }  // namespace

@@ -16,37 +16,30 @@ start_session clicks 90 "$(dirname "$0")/demo_state.txt" "$work/state.txt"
 [ "$(window_size "$editor")" = 840x468 ] || fail "the editor opened at $(window_size "$editor")"
 
 rest_pointer
-shot "$work/stopped.png"
-check_screen main_stopped "$work/stopped.png"
+expect_screen main_stopped "$work/stopped.png"
 
 # From START straight out of the window: the framework drops the leave
 # event, yet the highlight goes with the pointer.
 xdotool mousemove 309 334
-sleep 0.3
-shot "$work/start-hovered.png"
-differ "$work/start-hovered.png" "$references/main_stopped.png" || fail "START shows no hover"
+expect_change "$work/start-hovered.png" "$references/main_stopped.png" "START shows no hover"
 xdotool mousemove 1200 700
 expect_screen main_stopped "$work/pointer-gone.png"
 
 click 778 55
-[ "$(window_size "$editor")" = 330x96 ] || fail "the compact view is $(window_size "$editor")"
+expect_size "$editor" 330x96 "the compact view"
 rest_pointer 150 5
-shot "$work/compact.png"
-check_screen compact_view "$work/compact.png"
+expect_screen compact_view "$work/compact.png"
 click 305 25
-[ "$(window_size "$editor")" = 840x468 ] || fail "back from the compact view at $(window_size "$editor")"
+expect_size "$editor" 840x468 "back from the compact view, the editor"
 rest_pointer
-shot "$work/expanded.png"
-check_screen main_stopped "$work/expanded.png"
+expect_screen main_stopped "$work/expanded.png"
 
 click 200 55
 rest_pointer 420 300
-shot "$work/about.png"
-check_screen about_clap "$work/about.png"
+expect_screen about_clap "$work/about.png"
 click 60 440
 rest_pointer
-shot "$work/about-closed.png"
-check_screen main_stopped "$work/about-closed.png"
+expect_screen main_stopped "$work/about-closed.png"
 
 # A press on START that is released elsewhere changes nothing.
 xdotool mousemove 309 334 mousedown 1
@@ -61,14 +54,9 @@ xdotool type --delay 30 "Night Session"
 xdotool key Return
 click 309 334
 rest_pointer
-sleep 1.2
-shot "$work/running.png"
-sleep 1.5
-shot "$work/running-later.png"
-cp "$work/running.png" "$work/running-digits.png"
-masked "$work/running.png" "$clock_digits" "$day_values"
-check_screen main_running "$work/running.png"
-differ "$work/running-digits.png" "$work/running-later.png" || fail "the clock did not advance while tracking"
+expect_screen main_running "$work/running.png" "" "$clock_digits" "$day_values"
+shot "$work/running-digits.png"
+expect_change "$work/running-later.png" "$work/running-digits.png" "the clock did not advance while tracking"
 
 # 84 pixels to the right at zoom 1: zoom 1.1.
 xdotool mousemove 829 457 mousedown 1
@@ -78,8 +66,7 @@ sleep 0.1
 xdotool mousemove 913 457
 sleep 0.1
 xdotool mouseup 1
-sleep 0.5
-[ "$(window_size "$editor")" = 924x515 ] || fail "the grip left the editor at $(window_size "$editor")"
+expect_size "$editor" 924x515 "after the grip, the editor"
 
 stop_session
 [ "$(state_value "$work/state.txt" name)" = "Night Session" ] || fail "the typed name was not saved"

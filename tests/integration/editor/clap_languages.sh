@@ -10,11 +10,9 @@ export LANGUAGE=de_DE
 start_x
 start_session german 30 "$(dirname "$0")/demo_state.txt" -
 rest_pointer
-shot "$work/main.png"
-check_screen main_stopped_de "$work/main.png"
+expect_screen main_stopped_de "$work/main.png"
 click 200 55
 rest_pointer 420 300
-shot "$work/about.png"
-check_screen about_clap_de "$work/about.png"
+expect_screen about_clap_de "$work/about.png"
 stop_session
 echo "editor languages OK"

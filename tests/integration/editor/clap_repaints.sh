@@ -72,8 +72,7 @@ rest_pointer
 shot "$work/no-status.png" "$status_line"
 click 124 354   # + ADD ENTRY
 rest_pointer
-shot "$work/status-shown.png" "$status_line"
-differ "$work/no-status.png" "$work/status-shown.png" || fail "no status message after adding an entry"
+expect_change "$work/status-shown.png" "$work/no-status.png" "no status message after adding an entry" "$status_line"
 gone=
 for _ in $(seq 40); do
     sleep 0.25

@@ -15,8 +15,7 @@ for case in "two_lines:The Long Working Title Of This Remix" \
     printf 'KORVANE-STATE=1\nbase=60\nname=%s\ncustomname=1\n' "$name" >"$work/$label.txt"
     start_session "$label" 30 "$work/$label.txt" -
     rest_pointer
-    shot "$work/$label.png" "$right_panel"
-    check_screen "project_name_$label" "$work/$label.png"
+    expect_screen "project_name_$label" "$work/$label.png" "$right_panel"
     stop_session
 done
 echo "editor screens OK"

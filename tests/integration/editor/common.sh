@@ -198,14 +198,18 @@ compare_with_reference() {
     [[ "$differing" =~ ^[0-9.e+]+$ ]] && awk -v d="$differing" -v p="$pixels" 'BEGIN { exit !(d <= p / 200) }'
 }
 
-# expect_screen NAME FILE [AREA]: a screenshot checked as check_screen does;
-# a loaded machine may draw the frame late, so it looks again for up to 3 s
-# before calling the screen different.
+# expect_screen NAME FILE [AREA [RECT...]]: a screenshot, with the
+# rectangles masked, checked as check_screen does. A loaded machine may draw
+# the frame late, so it looks again for up to 10 s before calling the screen
+# different; a matching screen ends the wait at once.
 expect_screen() {
     local name=$1 file=$2 area=${3:-}
+    shift $(($# < 3 ? $# : 3))
     if [ "${KORVANE_UPDATE_REFERENCES:-0}" != 1 ] && [ -f "$references/$name.png" ]; then
-        for _ in $(seq 15); do
+        local deadline=$((SECONDS + 10))
+        while [ "$SECONDS" -lt "$deadline" ]; do
             shot "$file" $area
+            masked "$file" "$@"
             if compare_with_reference "$name" "$file"; then
                 echo "$name: $differing of $pixels pixels differ"
                 return
@@ -214,23 +218,42 @@ expect_screen() {
         done
     fi
     shot "$file" $area
+    masked "$file" "$@"
     check_screen "$name" "$file"
+}
+
+# expect_size WINDOW WIDTHxHEIGHT WHAT: waits up to 10 s for the window to
+# take that size, as the editor resizes when it has handled the click.
+expect_size() {
+    local deadline=$((SECONDS + 10))
+    while [ "$(window_size "$1")" != "$2" ] && [ "$SECONDS" -lt "$deadline" ]; do
+        sleep 0.1
+    done
+    [ "$(window_size "$1")" = "$2" ] || fail "$3 is $(window_size "$1")"
 }
 
 # check_action_screens REFERENCE MESSAGE_REFERENCE AREA [RECT...]: after an
 # action on the TEAM or ALBUM page, the area while the action's status
 # message stands in place of the page's hints, then once the message has gone
-# again, with the rectangles masked.
+# again (the core keeps it for 4 s), with the rectangles masked.
 check_action_screens() {
     local reference=$1 message=$2 area=$3
     shift 3
     rest_pointer
     expect_screen "$message" "$work/$message.png" "$area"
-    # The core keeps a status message for 4 s.
-    sleep 4
-    shot "$work/$reference.png" "$area"
-    masked "$work/$reference.png" "$@"
-    check_screen "$reference" "$work/$reference.png"
+    # New references are taken once the message has surely gone.
+    [ "${KORVANE_UPDATE_REFERENCES:-0}" != 1 ] || sleep 4
+    expect_screen "$reference" "$work/$reference.png" "$area" "$@"
+}
+
+# expect_change FILE OTHER WHAT [AREA]: waits up to 10 s for a screenshot
+# (of the area) that differs noticeably from OTHER; fails saying WHAT.
+expect_change() {
+    local deadline=$((SECONDS + 10))
+    until shot "$1" ${4:-}; differ "$1" "$2"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "$3"
+        sleep 0.2
+    done
 }
 
 # differ A B: whether two screenshots differ noticeably.

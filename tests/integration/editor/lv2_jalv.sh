@@ -51,18 +51,13 @@ sleep 1
 
 click 200 55
 rest_pointer 420 300
-shot "$work/about.png"
-check_screen about_lv2 "$work/about.png"
+expect_screen about_lv2 "$work/about.png"
 click 60 440
 
 rest_pointer
 shot "$work/stopped.png"
 click 309 334
 rest_pointer
-sleep 1.2
-shot "$work/running.png"
-status_word=130x20+445+230
-differ "$work/stopped.png" "$work/running.png" || fail "START TIMER changed nothing"
-shot "$work/status.png" "$status_word"
-check_screen status_tracking_lv2 "$work/status.png"
+expect_change "$work/running.png" "$work/stopped.png" "START TIMER changed nothing"
+expect_screen status_tracking_lv2 "$work/status.png" 130x20+445+230
 echo "LV2 editor OK"

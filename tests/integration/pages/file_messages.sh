@@ -22,8 +22,7 @@ page=734x252+54+120
 # shot_page NAME: the page now, against its reference.
 shot_page() {
     rest_pointer
-    shot "$work/$1.png" "$page"
-    check_screen "$1" "$work/$1.png"
+    expect_screen "$1" "$work/$1.png" "$page"
 }
 
 start_portal "$work/files/notes.korvane" "$work/files/budget.xlsx"

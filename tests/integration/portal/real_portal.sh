@@ -2,8 +2,8 @@
 # An export of the CLAP deliverable saved through the desktop's real file
 # chooser: Debian's xdg-desktop-portal with its GTK backend on a private
 # session bus, under the test's own X server. The user types a name with
-# letters outside ASCII (lower-case ones: xdotool types an upper-case Ü as
-# ü) into the GTK dialog, in a folder whose name has them too, and presses
+# letters outside ASCII (lower-case ones, which the test's keymap holds) into
+# the GTK dialog, in a folder whose name has them too, and presses
 # Enter; the file lands there under that name.
 #
 #   real_portal.sh SESSION_HOST PLUGIN.clap SOURCE_DIR WORK_DIR
@@ -20,6 +20,13 @@ export XDG_RUNTIME_DIR=$work/runtime XDG_CURRENT_DESKTOP=gnome GSETTINGS_BACKEND
 export GTK_USE_PORTAL=0
 
 start_x
+# The letters outside ASCII get keys of their own before any program opens
+# the display. Without them xdotool remaps a spare key for each such letter
+# while it types, and on a busy machine the dialog reads the key after the
+# mapping has moved on and loses the letter.
+spare=($(xmodmap -pke | awk '$1 == "keycode" && NF == 3 && $2 > 8 {print $2}'))
+[ ${#spare[@]} -ge 2 ] || fail "no spare keys in the X server's keymap"
+xmodmap -e "keycode ${spare[0]} = udiaeresis Udiaeresis" -e "keycode ${spare[1]} = ssharp"
 start_bus
 /usr/libexec/xdg-desktop-portal-gtk >"$work/portal-gtk.log" 2>&1 &
 pids+=($!)

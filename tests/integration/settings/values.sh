@@ -13,8 +13,7 @@ start_x
 start_session values 60 "$source_dir/tests/integration/editor/demo_state.txt" "$work/state.txt"
 click 695 335   # SETTINGS
 rest_pointer
-shot "$work/defaults.png"
-check_screen settings_defaults "$work/defaults.png"
+expect_screen settings_defaults "$work/defaults.png"
 
 click 585 162   # the hourly rate
 xdotool type --delay 30 "42,5"
@@ -28,13 +27,11 @@ click 356 226   # auto-pause minutes: not a number
 xdotool type --delay 30 "soon"
 xdotool key Return
 rest_pointer
-shot "$work/values.png"
-check_screen settings_values "$work/values.png"
+expect_screen settings_values "$work/values.png"
 
 click 737 99    # CLOSE
 rest_pointer
-shot "$work/earnings.png"
-check_screen main_earnings "$work/earnings.png"
+expect_screen main_earnings "$work/earnings.png"
 stop_session
 
 for line in rate=42.5 countdown=1 budgetunit=1 budgetmoney=850 idle=5 earnings=1; do

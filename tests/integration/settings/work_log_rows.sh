@@ -28,8 +28,7 @@ click 695 335   # SETTINGS
 click 199 99    # WORK LOG
 click $bin_x $newest_row_y
 rest_pointer
-shot "$work/after-delete.png" "$page"
-check_screen work_log_row_deleted "$work/after-delete.png"
+expect_screen work_log_row_deleted "$work/after-delete.png" "$page"
 stop_session
 [ "$(entry "$work/deleted.txt" t-2 | cut -f6)" = 1 ] || fail "the deleted entry is not kept as deleted: $(entry "$work/deleted.txt" t-2)"
 [ "$(entry "$work/deleted.txt" t-2 | cut -f7)" != 1700011800.000 ] || fail "deleting did not mark the entry as changed"
@@ -40,13 +39,11 @@ click 695 335
 click 199 99
 click 271 354   # SHOW DELETED
 rest_pointer
-shot "$work/shown.png" "$page"
-check_screen work_log_deleted_shown "$work/shown.png"
+expect_screen work_log_deleted_shown "$work/shown.png" "$page"
 click $bin_x $newest_row_y   # the restore arrow
 click 271 354   # HIDE DELETED
 rest_pointer
-shot "$work/after-restore.png" "$page"
-check_screen work_log_row_restored "$work/after-restore.png"
+expect_screen work_log_row_restored "$work/after-restore.png" "$page"
 stop_session
 [ "$(entry "$work/restored.txt" t-2 | cut -f6)" = 0 ] || fail "the entry was not restored: $(entry "$work/restored.txt" t-2)"
 [ "$(entry "$work/restored.txt" t-2 | cut -f4,5)" = "$(printf '1700010000.000\t1700011800.000')" ] ||
