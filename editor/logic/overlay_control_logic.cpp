@@ -62,7 +62,6 @@ const korvane::OverlaySnapshot& OverlayControlLogic::RefreshFrame()
 const korvane::OverlaySnapshot& OverlayControlLogic::KeepFrame()
 {
     lastSnapshot = frame;
-    lastEntries = frame.entries;
     return frame;
 }
 
@@ -147,8 +146,8 @@ void OverlayControlLogic::Down(float x, float y, bool)
         PressLogCell(action.index, action.column);
         break;
     case kActionRowButton:
-        if (action.index >= 0 && static_cast<std::size_t>(action.index) < lastEntries.size())
-            host.EntryButtonPressed(lastEntries[static_cast<std::size_t>(action.index)]);
+        if (action.index >= 0 && static_cast<std::size_t>(action.index) < lastSnapshot.entries.size())
+            host.EntryButtonPressed(lastSnapshot.entries[static_cast<std::size_t>(action.index)]);
         break;
     case kActionAddEntry:
         host.AddEntryPressed();
@@ -213,9 +212,9 @@ void OverlayControlLogic::Down(float x, float y, bool)
 // Opens the text field on an editable cell: PERSON, START, END or COMMENT.
 void OverlayControlLogic::PressLogCell(int index, int column)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= lastEntries.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= lastSnapshot.entries.size())
         return;
-    const korvane::WorkLogEntry& entry = lastEntries[static_cast<std::size_t>(index)];
+    const korvane::WorkLogEntry& entry = lastSnapshot.entries[static_cast<std::size_t>(index)];
     const float x = kLogColumnX[column] - 4;
     std::string text;
     float right = 0;

@@ -62,7 +62,6 @@ private:
     korvane::OverlayHost& host;
     korvane::OverlaySnapshot lastSnapshot;
     korvane::OverlaySnapshot uiState;
-    std::vector<korvane::WorkLogEntry> lastEntries;
     // The row the open text field edits, as the page showed it.
     korvane::WorkLogEntry editingEntry;
     // The record of the current frame. Kept between frames only so that each
