@@ -162,7 +162,14 @@ def on_name(bus, name):
         ready.write("ready\n")
 
 
+def on_lost(bus, name):
+    sys.stderr.write("the portal name is taken, or the bus is gone\n")
+    loop.quit()
+
+
 connection = None
+loop = GLib.MainLoop()
 Gio.bus_own_name(Gio.BusType.SESSION, "org.freedesktop.portal.Desktop", Gio.BusNameOwnerFlags.NONE,
-                 on_bus, on_name, lambda *args: sys.exit("the portal name is taken"))
-GLib.MainLoop().run()
+                 on_bus, on_name, on_lost)
+loop.run()
+sys.exit(1)

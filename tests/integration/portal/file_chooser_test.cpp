@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,11 +43,14 @@ constexpr const char* kChosenUri = "file:///tmp/chosen%20file.csv";
 constexpr const char* kChosenPath = "/tmp/chosen file.csv";
 constexpr const char* kPlantedUri = "file:///home/user/.bashrc";
 
+constexpr const char* kBusConfig = KORVANE_SOURCE_DIR "/tests/integration/session-bus.conf";
+
 // dbus-daemon with the tests' bus configuration, for one test.
 class PrivateBus {
 public:
-    PrivateBus()
+    explicit PrivateBus(const std::string& config = kBusConfig)
     {
+        const std::string configOption = "--config-file=" + config;
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0)
             throw std::runtime_error("pipe");
@@ -55,8 +59,8 @@ public:
             // Gone with the test, even one that crashes.
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             dup2(pipeEnds[1], 3);
-            execlp("dbus-daemon", "dbus-daemon", "--config-file=" KORVANE_SOURCE_DIR "/tests/integration/session-bus.conf",
-                   "--nofork", "--nopidfile", "--print-address=3", static_cast<char*>(nullptr));
+            execlp("dbus-daemon", "dbus-daemon", configOption.c_str(), "--nofork", "--nopidfile", "--print-address=3",
+                   static_cast<char*>(nullptr));
             _exit(127);
         }
         close(pipeEnds[1]);
@@ -306,9 +310,9 @@ std::optional<FileAnswer> AwaitAnswer(PortalFileChooser& chooser, std::chrono::s
 
 // The chooser's answer, of `kind` and, when it is a chosen file, the
 // portal's own.
-void ExpectAnswer(PortalFileChooser& chooser, FileAnswerKind kind)
+void ExpectAnswer(PortalFileChooser& chooser, FileAnswerKind kind, std::chrono::steady_clock::duration limit = 5s)
 {
-    const std::optional<FileAnswer> answer = AwaitAnswer(chooser);
+    const std::optional<FileAnswer> answer = AwaitAnswer(chooser, limit);
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->kind, kind);
     if (kind == FileAnswerKind::Chosen) {
@@ -484,6 +488,49 @@ TEST(PortalFileChooserTest, SlowPortalIsStillHeard)
         portal.AnswerChosen(call, responseFirst);
         ExpectAnswer(chooser, FileAnswerKind::Chosen);
     }
+}
+
+// A desktop that starts the portal only when it is first asked: the bus
+// starts the stand-in, which takes longer than the patience for the bus, and
+// its answer is acted on.
+TEST(PortalFileChooserTest, PortalStartedOnDemandIsWaitedFor)
+{
+    char folder[] = "/tmp/korvane-portal-on-demand-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string work = folder;
+    const auto write = [](const std::string& path, const std::string& text) {
+        FILE* file = std::fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+    };
+    mkdir((work + "/services").c_str(), 0700);
+    write(work + "/answers", std::string(kChosenPath) + "\n");
+    write(work + "/services/org.freedesktop.portal.Desktop.service",
+          "[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/usr/bin/python3 " KORVANE_SOURCE_DIR
+          "/tests/integration/fake_portal.py " +
+              work + "/answers " + work + "/log " + work + "/ready\n");
+    std::string config;
+    {
+        FILE* file = std::fopen(kBusConfig, "r");
+        ASSERT_NE(file, nullptr);
+        char chunk[4096];
+        while (const std::size_t length = std::fread(chunk, 1, sizeof chunk, file))
+            config.append(chunk, length);
+        std::fclose(file);
+    }
+    config.insert(config.rfind("</busconfig>"), "  <servicedir>" + work + "/services</servicedir>\n");
+    write(work + "/bus.conf", config);
+    {
+        PrivateBus bus(work + "/bus.conf");
+        PortalFileChooser chooser(100ms);
+        ASSERT_TRUE(chooser.Send(SaveRequest(), "x11:1"));
+        ExpectAnswer(chooser, FileAnswerKind::Chosen, 20s);
+    }
+    for (const char* name : {"/answers", "/log", "/ready", "/bus.conf", "/services/org.freedesktop.portal.Desktop.service"})
+        unlink((work + name).c_str());
+    rmdir((work + "/services").c_str());
+    rmdir(folder);
 }
 
 // A portal that replies only after the chooser has given up on it gets the
