@@ -18,6 +18,10 @@ is the last one (so one line answers every later request):
     stranger PATH
                  another program on the bus sends the caller a Response
                  with this file for the Request; the dialog stays open
+    forger PATH  another program on the bus, as one that eavesdrops on the
+                 call would, replies to it first with a Request of its own
+                 and sends the caller a Response with this file for that
+                 one; the dialog stays open
     an empty line, or no line at all, is a cancelled dialog.
 
 Each request appends "METHOD<TAB>TITLE<TAB>JSON" to LOG_FILE, the JSON holding
@@ -106,6 +110,18 @@ def stranger():
         None, None)
 
 
+def forge(invocation, path):
+    forged = "/org/freedesktop/portal/desktop/request/forged"
+    other = stranger()
+    reply = invocation.get_message().new_method_reply()
+    reply.set_body(GLib.Variant("(o)", (forged,)))
+    other.send_message(reply, Gio.DBusSendMessageFlags.NONE)
+    other.emit_signal(invocation.get_sender(), forged, "org.freedesktop.portal.Request", "Response",
+                      GLib.Variant("(ua{sv})", (0, chosen(path))))
+    other.flush_sync(None)
+    other.close_sync(None)
+
+
 def respond(sender, handle, answer):
     open_requests[handle] = (open_requests[handle][0], 0)
     if answer.startswith("wrong "):
@@ -146,7 +162,10 @@ def on_chooser_call(connection, sender, path, interface, method, parameters, inv
     handle = "/org/freedesktop/portal/desktop/request/%s/%s" % (sender[1:].replace(".", "_"), token)
     registration = connection.register_object(handle, NODE.interfaces[1], on_request_call, None, None)
     answer = next_answer()
-    timeout = 0 if answer == "hold" else GLib.timeout_add(300, respond, sender, handle, answer)
+    if answer.startswith("forger "):
+        forge(invocation, answer[7:])
+    held = answer == "hold" or answer.startswith("forger ")
+    timeout = 0 if held else GLib.timeout_add(300, respond, sender, handle, answer)
     open_requests[handle] = (registration, timeout)
     invocation.return_value(GLib.Variant("(o)", (handle,)))
 
