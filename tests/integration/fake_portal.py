@@ -27,11 +27,13 @@ is the last one (so one line answers every later request):
 Each request appends "METHOD<TAB>TITLE<TAB>JSON" to LOG_FILE, the JSON holding
 the parent window and every option (current_folder and current_file as
 text, filters as lists); a closed request appends "Close<TAB>HANDLE". READY_FILE is written
-once the bus name is owned.
+once the bus name is owned. With GATE, a FIFO, the name is taken only once
+a writer has opened it, so that a test decides when the portal is ready.
 
-    fake_portal.py ANSWER_FILE LOG_FILE READY_FILE
+    fake_portal.py ANSWER_FILE LOG_FILE READY_FILE [GATE]
 """
 import json
+import signal
 import sys
 
 import gi
@@ -58,6 +60,11 @@ INTERFACES = """
 """
 NODE = Gio.DBusNodeInfo.new_for_xml(INTERFACES)
 ANSWER_FILE, LOG_FILE, READY_FILE = sys.argv[1:4]
+if len(sys.argv) > 4:
+    # A test that ends without opening the gate leaves no stand-in behind.
+    signal.alarm(60)
+    open(sys.argv[4], "rb").close()
+    signal.alarm(0)
 # Open requests: handle -> (registration id, timeout id).
 open_requests = {}
 

@@ -43,6 +43,9 @@ constexpr const char* kChosenUri = "file:///tmp/chosen%20file.csv";
 constexpr const char* kChosenPath = "/tmp/chosen file.csv";
 constexpr const char* kPlantedUri = "file:///home/user/.bashrc";
 
+// Long enough for a private bus to answer on a busy machine; the tests
+// that show a late portal still heard wait it out.
+constexpr auto kPatience = 1s;
 constexpr const char* kBusConfig = KORVANE_SOURCE_DIR "/tests/integration/session-bus.conf";
 
 // dbus-daemon with the tests' bus configuration, for one test.
@@ -478,12 +481,12 @@ TEST(PortalFileChooserTest, SlowPortalIsStillHeard)
     Peer portal(bus.address, "org.freedesktop.portal.Desktop");
     for (const bool responseFirst : {false, true}) {
         SCOPED_TRACE(responseFirst ? "Response before the reply" : "reply after the patience");
-        PortalFileChooser chooser(100ms);
+        PortalFileChooser chooser(kPatience);
         const auto sent = std::chrono::steady_clock::now();
         ASSERT_TRUE(chooser.Send(SaveRequest(), "x11:1"));
         DBusMessage* call = portal.AwaitCall(chooser);
         ASSERT_NE(call, nullptr);
-        while (std::chrono::steady_clock::now() < sent + 300ms)
+        while (std::chrono::steady_clock::now() < sent + kPatience)
             ASSERT_FALSE(chooser.Poll().has_value());
         portal.AnswerChosen(call, responseFirst);
         ExpectAnswer(chooser, FileAnswerKind::Chosen);
@@ -498,6 +501,22 @@ TEST(PortalFileChooserTest, PortalStartedOnDemandIsWaitedFor)
     char folder[] = "/tmp/korvane-portal-on-demand-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string work = folder;
+    // Whatever ends the test: a stand-in still waiting at the gate goes, and
+    // so do the files.
+    struct Cleanup {
+        const std::string& work;
+        ~Cleanup()
+        {
+            const int opened = open((work + "/gate").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (opened >= 0)
+                close(opened);
+            for (const char* name : {"/gate", "/answers", "/log", "/ready", "/bus.conf",
+                                     "/services/org.freedesktop.portal.Desktop.service"})
+                unlink((work + name).c_str());
+            rmdir((work + "/services").c_str());
+            rmdir(work.c_str());
+        }
+    } cleanup{work};
     const auto write = [](const std::string& path, const std::string& text) {
         FILE* file = std::fopen(path.c_str(), "w");
         ASSERT_NE(file, nullptr);
@@ -505,11 +524,13 @@ TEST(PortalFileChooserTest, PortalStartedOnDemandIsWaitedFor)
         std::fclose(file);
     };
     mkdir((work + "/services").c_str(), 0700);
+    const std::string gate = work + "/gate";
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
     write(work + "/answers", std::string(kChosenPath) + "\n");
     write(work + "/services/org.freedesktop.portal.Desktop.service",
           "[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/usr/bin/python3 " KORVANE_SOURCE_DIR
           "/tests/integration/fake_portal.py " +
-              work + "/answers " + work + "/log " + work + "/ready\n");
+              work + "/answers " + work + "/log " + work + "/ready " + gate + "\n");
     std::string config;
     {
         FILE* file = std::fopen(kBusConfig, "r");
@@ -523,14 +544,22 @@ TEST(PortalFileChooserTest, PortalStartedOnDemandIsWaitedFor)
     write(work + "/bus.conf", config);
     {
         PrivateBus bus(work + "/bus.conf");
-        PortalFileChooser chooser(100ms);
+        PortalFileChooser chooser(kPatience);
+        const auto sent = std::chrono::steady_clock::now();
         ASSERT_TRUE(chooser.Send(SaveRequest(), "x11:1"));
+        // The bus has started the stand-in, which takes the portal's name
+        // only once the gate opens: after the patience for the bus.
+        int opened = -1;
+        const auto end = sent + 20s;
+        while (opened < 0 && std::chrono::steady_clock::now() < end) {
+            ASSERT_FALSE(chooser.Poll().has_value());
+            if (std::chrono::steady_clock::now() >= sent + kPatience)
+                opened = open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        }
+        ASSERT_GE(opened, 0);
+        close(opened);
         ExpectAnswer(chooser, FileAnswerKind::Chosen, 20s);
     }
-    for (const char* name : {"/answers", "/log", "/ready", "/bus.conf", "/services/org.freedesktop.portal.Desktop.service"})
-        unlink((work + name).c_str());
-    rmdir((work + "/services").c_str());
-    rmdir(folder);
 }
 
 // A portal that replies only after the chooser has given up on it gets the
@@ -540,11 +569,26 @@ TEST(PortalFileChooserTest, ReplyAfterTheReplyTimeoutClosesItsDialog)
 {
     PrivateBus bus;
     Peer portal(bus.address, "org.freedesktop.portal.Desktop");
-    PortalFileChooser chooser(100ms, 300ms);
+    PortalFileChooser chooser(3s, 300ms);
     ASSERT_TRUE(chooser.Send(SaveRequest(), "x11:1"));
-    DBusMessage* call = portal.AwaitCall(chooser);
+    // The chooser may give up before or after the test sees the call.
+    std::optional<FileAnswer> answer;
+    DBusMessage* call = nullptr;
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while ((!answer || call == nullptr) && std::chrono::steady_clock::now() < end) {
+        if (!answer)
+            answer = chooser.Poll();
+        dbus_connection_read_write(portal.connection, 10);
+        while (DBusMessage* message = dbus_connection_pop_message(portal.connection)) {
+            if (call == nullptr && dbus_message_is_method_call(message, "org.freedesktop.portal.FileChooser", "SaveFile"))
+                call = message;
+            else
+                dbus_message_unref(message);
+        }
+    }
     ASSERT_NE(call, nullptr);
-    ExpectAnswer(chooser, FileAnswerKind::NoDialog);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->kind, FileAnswerKind::NoDialog);
     const std::string path = Peer::RequestPath(call) + "late";
     portal.Reply(call, path);
     dbus_message_unref(call);
