@@ -562,40 +562,50 @@ TEST(PortalFileChooserTest, PortalStartedOnDemandIsWaitedFor)
     }
 }
 
-// A portal that replies only after the chooser has given up on it gets the
-// dialog it opened closed, so that none stays on the desktop answering
-// nothing.
-TEST(PortalFileChooserTest, ReplyAfterTheReplyTimeoutClosesItsDialog)
+// A portal that replies only after the chooser has given up on its request,
+// at the reply timeout or for a newer request, gets the dialog it opened
+// closed, so that none stays on the desktop answering nothing.
+TEST(PortalFileChooserTest, LateReplyClosesItsDialog)
 {
     PrivateBus bus;
     Peer portal(bus.address, "org.freedesktop.portal.Desktop");
-    PortalFileChooser chooser(3s, 300ms);
-    ASSERT_TRUE(chooser.Send(SaveRequest(), "x11:1"));
-    // The chooser may give up before or after the test sees the call.
-    std::optional<FileAnswer> answer;
-    DBusMessage* call = nullptr;
-    const auto end = std::chrono::steady_clock::now() + 5s;
-    while ((!answer || call == nullptr) && std::chrono::steady_clock::now() < end) {
-        if (!answer)
-            answer = chooser.Poll();
-        dbus_connection_read_write(portal.connection, 10);
-        while (DBusMessage* message = dbus_connection_pop_message(portal.connection)) {
-            if (call == nullptr && dbus_message_is_method_call(message, "org.freedesktop.portal.FileChooser", "SaveFile"))
-                call = message;
-            else
-                dbus_message_unref(message);
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "a newer request" : "the reply timeout");
+        PortalFileChooser chooser(3s, replaced ? 25s : 300ms);
+        ASSERT_TRUE(chooser.Send(SaveRequest(), "x11:1"));
+        DBusMessage* call = nullptr;
+        if (replaced) {
+            call = portal.AwaitCall(chooser);
+            ASSERT_NE(call, nullptr);
+            ASSERT_TRUE(chooser.Send(SaveRequest(), "x11:1"));
+        } else {
+            // The chooser may give up before or after the test sees the call.
+            std::optional<FileAnswer> answer;
+            const auto end = std::chrono::steady_clock::now() + 5s;
+            while ((!answer || call == nullptr) && std::chrono::steady_clock::now() < end) {
+                if (!answer)
+                    answer = chooser.Poll();
+                dbus_connection_read_write(portal.connection, 10);
+                while (DBusMessage* message = dbus_connection_pop_message(portal.connection)) {
+                    if (call == nullptr &&
+                        dbus_message_is_method_call(message, "org.freedesktop.portal.FileChooser", "SaveFile"))
+                        call = message;
+                    else
+                        dbus_message_unref(message);
+                }
+            }
+            ASSERT_NE(call, nullptr);
+            ASSERT_TRUE(answer.has_value());
+            EXPECT_EQ(answer->kind, FileAnswerKind::NoDialog);
         }
+        const std::string path = Peer::RequestPath(call) + "late";
+        portal.Reply(call, path);
+        dbus_message_unref(call);
+        DBusMessage* close = portal.AwaitMethod(chooser, "org.freedesktop.portal.Request", "Close");
+        ASSERT_NE(close, nullptr);
+        EXPECT_STREQ(dbus_message_get_path(close), path.c_str());
+        dbus_message_unref(close);
     }
-    ASSERT_NE(call, nullptr);
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(answer->kind, FileAnswerKind::NoDialog);
-    const std::string path = Peer::RequestPath(call) + "late";
-    portal.Reply(call, path);
-    dbus_message_unref(call);
-    DBusMessage* close = portal.AwaitMethod(chooser, "org.freedesktop.portal.Request", "Close");
-    ASSERT_NE(close, nullptr);
-    EXPECT_STREQ(dbus_message_get_path(close), path.c_str());
-    dbus_message_unref(close);
 }
 
 // A dialog the user cancelled ends quietly; one the portal could not show
