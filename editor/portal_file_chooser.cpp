@@ -3,14 +3,20 @@
 #include <dbus/dbus.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/portal_bus_opening.h"
 #include "editor/portal_messages.h"
 
 namespace DISTRHO {
 
 namespace {
+
+// Calls given up on whose late replies are still watched for; a portal
+// that never replies must not make the list grow.
+constexpr std::size_t kMaxAbandoned = 8;
 
 // The session bus as libdbus itself would find it, short of launching one:
 // a plug-in starts no bus daemon for its host.
@@ -46,18 +52,53 @@ bool SendMessage(DBusConnection* connection, DBusMessage* message, std::uint32_t
     return queued;
 }
 
+// A call to the bus itself about the portal's name.
+DBusMessage* NewBusCall(const char* member, bool withFlags)
+{
+    DBusMessage* call = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, member);
+    if (call == nullptr)
+        return nullptr;
+    const char* name = kPortalBusName;
+    const dbus_uint32_t flags = 0;
+    const bool built = withFlags ? dbus_message_append_args(call, DBUS_TYPE_STRING, &name, DBUS_TYPE_UINT32, &flags,
+                                                            DBUS_TYPE_INVALID)
+                                 : dbus_message_append_args(call, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+    if (!built) {
+        dbus_message_unref(call);
+        return nullptr;
+    }
+    return call;
+}
+
+// The sender is set by the bus, so no program can pass for another.
 bool IsFrom(DBusMessage* message, const std::string& sender)
 {
     const char* from = dbus_message_get_sender(message);
     return from != nullptr && from == sender;
 }
 
+std::optional<std::string> ObjectPath(DBusMessage* message)
+{
+    const char* path = nullptr;
+    if (!dbus_message_get_args(message, nullptr, DBUS_TYPE_OBJECT_PATH, &path, DBUS_TYPE_INVALID))
+        return std::nullopt;
+    return std::string(path);
+}
+
+const FileAnswer kNoDialog{FileAnswerKind::NoDialog, {}};
+
 }  // namespace
 
-PortalFileChooser::PortalFileChooser(std::chrono::steady_clock::duration patience) : patience(patience) {}
+PortalFileChooser::PortalFileChooser(std::chrono::steady_clock::duration patience,
+                                     std::chrono::steady_clock::duration replyTimeout)
+    : patience(patience), replyTimeout(replyTimeout)
+{
+}
 
 PortalFileChooser::~PortalFileChooser()
 {
+    // A dialog whose reply has not come is closed by the portal when our
+    // connection goes.
     Drop();
     Disconnect();
 }
@@ -67,29 +108,40 @@ bool PortalFileChooser::Connect()
     if (connection != nullptr && dbus_connection_get_is_connected(connection))
         return true;
     Disconnect();
+    if (opening != nullptr)
+        return true;
     const std::string address = SessionBusAddress();
     if (address.empty())
         return false;
     // A connection of the editor's own: the host's or the framework's shared
-    // one must not see our messages, nor we theirs. It is opened without the
-    // greeting libdbus's bus helpers wait for: a bus that accepts and never
-    // answers would hold the host's window still.
-    DBusError error;
-    dbus_error_init(&error);
-    connection = dbus_connection_open_private(address.c_str(), &error);
-    dbus_error_free(&error);
-    if (connection == nullptr)
-        return false;
-    // A session bus that goes away must not end the host.
-    dbus_connection_set_exit_on_disconnect(connection, false);
+    // one must not see our messages, nor we theirs. It is greeted from Poll,
+    // not as libdbus's bus helpers do, which wait for the answer.
+    opening = BusOpening::Start(address);
+    return opening != nullptr;
+}
+
+std::optional<FileAnswer> PortalFileChooser::Adopt()
+{
+    DBusConnection* opened = nullptr;
+    switch (opening->Take(&opened)) {
+    case BusOpening::State::Connecting:
+        return std::nullopt;
+    case BusOpening::State::Failed:
+        opening.reset();
+        return inFlight ? std::optional<FileAnswer>(kNoDialog) : std::nullopt;
+    case BusOpening::State::Open:
+        break;
+    }
+    opening.reset();
+    connection = opened;
     DBusMessage* hello =
         dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
     if (!SendMessage(connection, hello, &helloSerial)) {
         Disconnect();
-        return false;
+        return inFlight ? std::optional<FileAnswer>(kNoDialog) : std::nullopt;
     }
     WriteOut();
-    return true;
+    return std::nullopt;
 }
 
 bool PortalFileChooser::Send(const FileRequest& fileRequest, const std::string& parent)
@@ -99,61 +151,73 @@ bool PortalFileChooser::Send(const FileRequest& fileRequest, const std::string& 
         return false;
     request = fileRequest;
     parentWindow = parent;
+    ownerSerial = 0;
+    startSerial = 0;
+    startAsked = false;
+    portal.clear();
     callSerial = 0;
-    portalSender.clear();
     handle.clear();
-    expectedHandle.clear();
+    earlyResponse.reset();
     deadline = std::chrono::steady_clock::now() + patience;
     inFlight = true;
-    if (!uniqueName.empty() && !SendCall()) {
+    if (!uniqueName.empty() && !AskOwner()) {
         inFlight = false;
         return false;
     }
+    return true;
+}
+
+bool PortalFileChooser::AskOwner()
+{
+    if (!SendMessage(connection, NewBusCall("GetNameOwner", false), &ownerSerial))
+        return false;
+    WriteOut();
     return true;
 }
 
 bool PortalFileChooser::SendCall()
 {
     const std::string token = "korvane" + std::to_string(++requests);
-    if (!SendMessage(connection, NewFileChooserCall(request, parentWindow, token), &callSerial))
+    if (!SendMessage(connection, NewFileChooserCall(request, parentWindow, token, portal), &callSerial))
         return false;
-    expectedHandle = ExpectedRequestPath(uniqueName, token);
     WriteOut();
     return true;
 }
 
 std::optional<FileAnswer> PortalFileChooser::Poll()
 {
-    if (connection == nullptr)
-        return std::nullopt;
-    dbus_connection_read_write(connection, 0);
-    // Whatever else came is read and let go, so that nothing any program
-    // sends us piles up while no dialog is open.
-    std::optional<FileAnswer> answer;
-    while (DBusMessage* message = dbus_connection_pop_message(connection)) {
-        if (!answer)
-            answer = Read(message);
-        dbus_message_unref(message);
-    }
-    // A bus that went away takes the dialog's answer with it.
-    if (!answer && inFlight && !dbus_connection_get_is_connected(connection))
-        answer = FileAnswer{FileAnswerKind::NoDialog, {}};
-    if (!dbus_connection_get_is_connected(connection))
-        Disconnect();
-    if (answer) {
+    std::optional<FileAnswer> answer = opening != nullptr ? Adopt() : std::nullopt;
+    if (answer)
         inFlight = false;
-        return answer;
+    if (connection != nullptr) {
+        dbus_connection_read_write(connection, 0);
+        // Whatever else came is read and let go, so that nothing any program
+        // sends us piles up while no dialog is open.
+        while (DBusMessage* message = dbus_connection_pop_message(connection)) {
+            if (std::optional<FileAnswer> read = Read(message); read && !answer) {
+                answer = std::move(read);
+                inFlight = false;
+            }
+            dbus_message_unref(message);
+        }
+        if (!dbus_connection_get_is_connected(connection)) {
+            // A bus that went away takes the dialog's answer with it.
+            if (!answer && inFlight)
+                answer = kNoDialog;
+            inFlight = false;
+            Disconnect();
+        }
     }
-    if (!inFlight)
-        return std::nullopt;
+    if (answer || !inFlight)
+        return answer;
     // Once the portal has taken the request, the user takes as long as they
-    // like; until then the bus and the portal get only a few seconds.
-    if (portalSender.empty() && std::chrono::steady_clock::now() >= deadline) {
+    // like; until then the bus and the portal have their deadline.
+    if (handle.empty() && std::chrono::steady_clock::now() >= deadline) {
         Drop();
         // A bus that never greeted us is no bus to try again.
         if (uniqueName.empty())
             Disconnect();
-        return FileAnswer{FileAnswerKind::NoDialog, {}};
+        return kNoDialog;
     }
     return std::nullopt;
 }
@@ -162,13 +226,55 @@ std::optional<FileAnswer> PortalFileChooser::Read(DBusMessage* message)
 {
     const int type = dbus_message_get_type(message);
     const std::uint32_t replyTo = dbus_message_get_reply_serial(message);
-    if (uniqueName.empty() && replyTo == helloSerial && IsFrom(message, DBUS_SERVICE_DBUS)) {
-        const char* name = nullptr;
-        if (type != DBUS_MESSAGE_TYPE_METHOD_RETURN ||
-            !dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID)) {
+    if (replyTo != 0 && (replyTo == helloSerial || replyTo == ownerSerial || replyTo == startSerial) &&
+        IsFrom(message, DBUS_SERVICE_DBUS))
+        return ReadBusAnswer(message);
+    if (type == DBUS_MESSAGE_TYPE_METHOD_RETURN)
+        CloseAbandoned(message);
+    if (!inFlight || callSerial == 0)
+        return std::nullopt;
+    switch (type) {
+    case DBUS_MESSAGE_TYPE_METHOD_RETURN:
+        if (replyTo == callSerial && handle.empty() && IsFrom(message, portal))
+            return ReadPortalReply(message);
+        return std::nullopt;
+    case DBUS_MESSAGE_TYPE_ERROR:
+        // The portal would not take the request, or the bus tells that it
+        // went away.
+        if (replyTo == callSerial && (IsFrom(message, portal) || IsFrom(message, DBUS_SERVICE_DBUS)))
+            return kNoDialog;
+        return std::nullopt;
+    case DBUS_MESSAGE_TYPE_SIGNAL: {
+        if (!IsResponse(message) || !IsFrom(message, portal))
+            return std::nullopt;
+        const char* path = dbus_message_get_path(message);
+        if (path == nullptr)
+            return std::nullopt;
+        if (handle.empty()) {
+            earlyResponse.emplace(path, ReadResponse(message));
+            return std::nullopt;
+        }
+        if (path != handle)
+            return std::nullopt;
+        return ReadResponse(message);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<FileAnswer> PortalFileChooser::ReadBusAnswer(DBusMessage* message)
+{
+    const std::uint32_t replyTo = dbus_message_get_reply_serial(message);
+    const bool returned = dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_METHOD_RETURN;
+    const char* name = nullptr;
+    if (replyTo == helloSerial) {
+        if (!uniqueName.empty())
+            return std::nullopt;
+        if (!returned || !dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID)) {
             // Poll lets the connection go once the messages that came are read.
             dbus_connection_close(connection);
-            return inFlight ? std::optional<FileAnswer>(FileAnswer{FileAnswerKind::NoDialog, {}}) : std::nullopt;
+            return inFlight ? std::optional<FileAnswer>(kNoDialog) : std::nullopt;
         }
         uniqueName = name;
         // The portal sends the Response to the caller alone; an older one
@@ -176,42 +282,62 @@ std::optional<FileAnswer> PortalFileChooser::Read(DBusMessage* message)
         // awaited.
         dbus_bus_add_match(connection,
                            "type='signal',interface='org.freedesktop.portal.Request',member='Response'", nullptr);
-        if (inFlight && !SendCall())
-            return FileAnswer{FileAnswerKind::NoDialog, {}};
+        if (inFlight && !AskOwner())
+            return kNoDialog;
         return std::nullopt;
     }
     if (!inFlight)
         return std::nullopt;
-    switch (type) {
-    case DBUS_MESSAGE_TYPE_METHOD_RETURN:
-        if (callSerial != 0 && replyTo == callSerial && portalSender.empty()) {
-            const char* path = nullptr;
-            const char* sender = dbus_message_get_sender(message);
-            if (sender != nullptr &&
-                dbus_message_get_args(message, nullptr, DBUS_TYPE_OBJECT_PATH, &path, DBUS_TYPE_INVALID)) {
-                handle = path;
-                portalSender = sender;
-            }
-        }
-        return std::nullopt;
-    case DBUS_MESSAGE_TYPE_ERROR:
-        // No portal owns the name, or it would not take the request.
-        if (callSerial != 0 && replyTo == callSerial)
-            return FileAnswer{FileAnswerKind::NoDialog, {}};
-        return std::nullopt;
-    case DBUS_MESSAGE_TYPE_SIGNAL: {
-        // Any program on the bus can send a Response to us: only the one
-        // that took the request answers it.
-        if (portalSender.empty() || !IsResponse(message) || !IsFrom(message, portalSender))
-            return std::nullopt;
-        const char* path = dbus_message_get_path(message);
-        if (path == nullptr || path != handle)
-            return std::nullopt;
-        return ReadResponse(message);
-    }
-    default:
+    if (replyTo == startSerial) {
+        startSerial = 0;
+        if (!returned || !AskOwner())
+            return kNoDialog;
         return std::nullopt;
     }
+    ownerSerial = 0;
+    // The bus answers; the portal, which it may have to start first, gets
+    // as long as libdbus gives any reply.
+    if (!startAsked)
+        deadline = std::chrono::steady_clock::now() + replyTimeout;
+    if (returned && dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID)) {
+        portal = name;
+        return SendCall() ? std::nullopt : std::optional<FileAnswer>(kNoDialog);
+    }
+    // No program owns the name yet: the bus starts the portal where the
+    // desktop has it start on demand, and tells when it may not.
+    if (startAsked)
+        return kNoDialog;
+    startAsked = true;
+    if (!SendMessage(connection, NewBusCall("StartServiceByName", true), &startSerial))
+        return kNoDialog;
+    WriteOut();
+    return std::nullopt;
+}
+
+std::optional<FileAnswer> PortalFileChooser::ReadPortalReply(DBusMessage* message)
+{
+    std::optional<std::string> path = ObjectPath(message);
+    if (!path)
+        return std::nullopt;
+    handle = std::move(*path);
+    std::optional<FileAnswer> answer;
+    if (earlyResponse && earlyResponse->first == handle)
+        answer = std::move(earlyResponse->second);
+    earlyResponse.reset();
+    return answer;
+}
+
+void PortalFileChooser::CloseAbandoned(DBusMessage* message)
+{
+    const std::uint32_t replyTo = dbus_message_get_reply_serial(message);
+    const auto late = std::find_if(abandoned.begin(), abandoned.end(), [&](const Abandoned& call) {
+        return call.serial == replyTo && IsFrom(message, call.portal);
+    });
+    if (late == abandoned.end())
+        return;
+    if (const std::optional<std::string> path = ObjectPath(message))
+        Close(late->portal, *path);
+    abandoned.erase(late);
 }
 
 void PortalFileChooser::WriteOut()
@@ -230,6 +356,7 @@ void PortalFileChooser::Disconnect()
     connection = nullptr;
     uniqueName.clear();
     helloSerial = 0;
+    abandoned.clear();
 }
 
 void PortalFileChooser::Drop()
@@ -239,10 +366,21 @@ void PortalFileChooser::Drop()
     inFlight = false;
     if (callSerial == 0)
         return;
-    // Closes the dialog on the desktop; its answer would serve nothing now.
-    const std::string& path = handle.empty() ? expectedHandle : handle;
-    DBusMessage* close = dbus_message_new_method_call("org.freedesktop.portal.Desktop", path.c_str(),
-                                                      "org.freedesktop.portal.Request", "Close");
+    if (!handle.empty()) {
+        Close(portal, handle);
+        return;
+    }
+    // The dialog may not be there yet: the reply that names it closes it.
+    if (abandoned.size() == kMaxAbandoned)
+        abandoned.erase(abandoned.begin());
+    abandoned.push_back({callSerial, portal});
+}
+
+// Closes the dialog on the desktop; its answer would serve nothing now.
+void PortalFileChooser::Close(const std::string& owner, const std::string& path)
+{
+    DBusMessage* close =
+        dbus_message_new_method_call(owner.c_str(), path.c_str(), "org.freedesktop.portal.Request", "Close");
     if (close == nullptr)
         return;
     dbus_message_set_no_reply(close, true);

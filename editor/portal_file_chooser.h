@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/logic/file_request.h"
 
@@ -12,22 +14,31 @@ struct DBusMessage;
 
 namespace DISTRHO {
 
+class BusOpening;
+
 // The editor's own client of the desktop's file chooser portal
 // (org.freedesktop.portal.FileChooser) on the session bus. Nothing here ever
-// waits on the bus: the connection is opened without the bus's greeting, its
-// registration and the request go out from Poll, which the editor's idle
-// calls run, and the answer, the Request object's Response signal, is read
-// there too. One request is in flight at a time: a new one, or the end of the
-// chooser, closes the dialog of the old one, whose answer is then never acted
-// on. Every program on the session bus may send us messages: only a Response
-// of the portal's own shape, from the bus name that took the request, for the
-// Request object it named, is read.
+// waits on the bus: the connection is opened on a thread of its own and
+// without the bus's greeting, its registration and the request go out from
+// Poll, which the editor's idle calls run, and the answer, the Request
+// object's Response signal, is read there too. One request is in flight at a
+// time: a new one, or the end of the chooser, closes the dialog of the old
+// one, whose answer is then never acted on.
+//
+// Every program on the session bus may send us messages, replies to our
+// calls included: the bus itself names the portal (the unique name that owns
+// org.freedesktop.portal.Desktop), the call goes to that name, and only its
+// reply and a Response of the portal's own shape from it, for the Request
+// object it named, are read.
 class PortalFileChooser {
 public:
-    // A bus and a portal that do not take a request within `patience` (a
-    // bus that accepts and never answers, a portal that hangs) leave it
-    // with no dialog.
-    explicit PortalFileChooser(std::chrono::steady_clock::duration patience = std::chrono::seconds(3));
+    // A bus that does not answer within `patience` (a bus that accepts and
+    // never answers) leaves the request with no dialog; once it has, the
+    // portal gets `replyTimeout` to take the request (a desktop may start
+    // it only now). A portal that takes it later still has its dialog
+    // closed.
+    explicit PortalFileChooser(std::chrono::steady_clock::duration patience = std::chrono::seconds(3),
+                               std::chrono::steady_clock::duration replyTimeout = std::chrono::seconds(25));
     ~PortalFileChooser();
     PortalFileChooser(const PortalFileChooser&) = delete;
     PortalFileChooser& operator=(const PortalFileChooser&) = delete;
@@ -41,16 +52,25 @@ public:
 
 private:
     bool Connect();
+    // Takes the connection once its thread has opened it, and greets the bus.
+    std::optional<FileAnswer> Adopt();
     // Closes and lets go of the editor's own bus connection, if there is one.
     void Disconnect();
     void Drop();
-    // Sends the request waiting for the bus's greeting.
+    // Asks the bus which program owns the portal's name.
+    bool AskOwner();
     bool SendCall();
+    void Close(const std::string& portal, const std::string& path);
     // Hands what libdbus can write now to the socket, without waiting.
     void WriteOut();
     std::optional<FileAnswer> Read(DBusMessage* message);
+    std::optional<FileAnswer> ReadBusAnswer(DBusMessage* message);
+    std::optional<FileAnswer> ReadPortalReply(DBusMessage* message);
+    void CloseAbandoned(DBusMessage* message);
 
     const std::chrono::steady_clock::duration patience;
+    const std::chrono::steady_clock::duration replyTimeout;
+    std::unique_ptr<BusOpening> opening;
     DBusConnection* connection = nullptr;
     // Our name on the bus once its greeting answered; empty before.
     std::string uniqueName;
@@ -60,14 +80,27 @@ private:
     FileRequest request;
     std::string parentWindow;
     std::chrono::steady_clock::time_point deadline;
+    // The bus's calls in flight for the request: who owns the portal's
+    // name, and the start of a portal that is not running yet.
+    std::uint32_t ownerSerial = 0;
+    std::uint32_t startSerial = 0;
+    bool startAsked = false;
+    // The portal's unique name, as the bus named it.
+    std::string portal;
     std::uint32_t callSerial = 0;
-    // The bus name that took the request, and the Request object's path as
-    // it named it in its reply; both empty until that reply. The path as it
-    // can be known before (from our bus name and the token) serves to close
-    // a dialog whose reply has not come yet.
-    std::string portalSender;
+    // The Request object's path as the portal named it in its reply; empty
+    // until that reply.
     std::string handle;
-    std::string expectedHandle;
+    // The portal's Response may overtake its reply: kept until the reply
+    // names its path.
+    std::optional<std::pair<std::string, FileAnswer>> earlyResponse;
+    // Calls given up before the portal replied: the dialog its late reply
+    // names is closed.
+    struct Abandoned {
+        std::uint32_t serial;
+        std::string portal;
+    };
+    std::vector<Abandoned> abandoned;
     unsigned requests = 0;
 };
 

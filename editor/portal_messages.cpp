@@ -11,7 +11,6 @@ namespace DISTRHO {
 
 namespace {
 
-constexpr const char* kPortalName = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 
 // libdbus aborts the process on a string that is not UTF-8; such a text is
@@ -138,9 +137,9 @@ std::optional<std::string> FirstUri(DBusMessageIter& results)
 }  // namespace
 
 DBusMessage* NewFileChooserCall(const FileRequest& request, const std::string& parentWindow,
-                                const std::string& token)
+                                const std::string& token, const std::string& portal)
 {
-    DBusMessage* message = dbus_message_new_method_call(kPortalName, kPortalPath, "org.freedesktop.portal.FileChooser",
+    DBusMessage* message = dbus_message_new_method_call(portal.c_str(), kPortalPath, "org.freedesktop.portal.FileChooser",
                                                         request.save ? "SaveFile" : "OpenFile");
     if (message == nullptr)
         return nullptr;
@@ -151,15 +150,6 @@ DBusMessage* NewFileChooserCall(const FileRequest& request, const std::string& p
     appender.String(SendableText(request.title) ? request.title : std::string());
     AppendOptions(appender, request, token);
     return message;
-}
-
-std::string ExpectedRequestPath(const std::string& uniqueName, const std::string& token)
-{
-    std::string sender = !uniqueName.empty() && uniqueName[0] == ':' ? uniqueName.substr(1) : std::string();
-    for (char& c : sender)
-        if (c == '.')
-            c = '_';
-    return std::string(kPortalPath) + "/request/" + sender + "/" + token;
 }
 
 bool IsResponse(DBusMessage* message)
@@ -175,9 +165,12 @@ FileAnswer ReadResponse(DBusMessage* message)
     dbus_uint32_t response = 1;
     dbus_message_iter_get_basic(&args, &response);
     dbus_message_iter_next(&args);
-    // 1 is a cancel, 2 a dialog ended some other way: nothing was chosen.
-    if (response != 0)
+    // 1 is the user's cancel; 2 (the portal failed) and any other code are
+    // a dialog that could not serve, whose request fails.
+    if (response == 1)
         return {FileAnswerKind::Cancelled, {}};
+    if (response != 0)
+        return {FileAnswerKind::Refused, {}};
     const std::optional<std::string> uri = FirstUri(args);
     if (!uri)
         return {FileAnswerKind::Cancelled, {}};

@@ -31,7 +31,7 @@ FileRequest FileDialog(bool save, const char* titleKey, std::string proposedName
 enum class FileAnswerKind {
     Chosen,     // a path the editor can open
     Cancelled,  // the user chose nothing
-    Refused,    // the answer named nothing on this machine's file system
+    Refused,    // the chooser failed, or named nothing on this machine's file system
     NoDialog,   // no file chooser took the request
 };
 

@@ -18,16 +18,22 @@ is the last one (so one line answers every later request):
     stranger PATH
                  another program on the bus sends the caller a Response
                  with this file for the Request; the dialog stays open
+    forger PATH  another program on the bus, as one that eavesdrops on the
+                 call would, replies to it first with a Request of its own
+                 and sends the caller a Response with this file for that
+                 one; the dialog stays open
     an empty line, or no line at all, is a cancelled dialog.
 
 Each request appends "METHOD<TAB>TITLE<TAB>JSON" to LOG_FILE, the JSON holding
 the parent window and every option (current_folder and current_file as
 text, filters as lists); a closed request appends "Close<TAB>HANDLE". READY_FILE is written
-once the bus name is owned.
+once the bus name is owned. With GATE, a FIFO, the name is taken only once
+a writer has opened it, so that a test decides when the portal is ready.
 
-    fake_portal.py ANSWER_FILE LOG_FILE READY_FILE
+    fake_portal.py ANSWER_FILE LOG_FILE READY_FILE [GATE]
 """
 import json
+import signal
 import sys
 
 import gi
@@ -54,6 +60,11 @@ INTERFACES = """
 """
 NODE = Gio.DBusNodeInfo.new_for_xml(INTERFACES)
 ANSWER_FILE, LOG_FILE, READY_FILE = sys.argv[1:4]
+if len(sys.argv) > 4:
+    # A test that ends without opening the gate leaves no stand-in behind.
+    signal.alarm(60)
+    open(sys.argv[4], "rb").close()
+    signal.alarm(0)
 # Open requests: handle -> (registration id, timeout id).
 open_requests = {}
 
@@ -106,6 +117,18 @@ def stranger():
         None, None)
 
 
+def forge(invocation, path):
+    forged = "/org/freedesktop/portal/desktop/request/forged"
+    other = stranger()
+    reply = invocation.get_message().new_method_reply()
+    reply.set_body(GLib.Variant("(o)", (forged,)))
+    other.send_message(reply, Gio.DBusSendMessageFlags.NONE)
+    other.emit_signal(invocation.get_sender(), forged, "org.freedesktop.portal.Request", "Response",
+                      GLib.Variant("(ua{sv})", (0, chosen(path))))
+    other.flush_sync(None)
+    other.close_sync(None)
+
+
 def respond(sender, handle, answer):
     open_requests[handle] = (open_requests[handle][0], 0)
     if answer.startswith("wrong "):
@@ -146,7 +169,10 @@ def on_chooser_call(connection, sender, path, interface, method, parameters, inv
     handle = "/org/freedesktop/portal/desktop/request/%s/%s" % (sender[1:].replace(".", "_"), token)
     registration = connection.register_object(handle, NODE.interfaces[1], on_request_call, None, None)
     answer = next_answer()
-    timeout = 0 if answer == "hold" else GLib.timeout_add(300, respond, sender, handle, answer)
+    if answer.startswith("forger "):
+        forge(invocation, answer[7:])
+    held = answer == "hold" or answer.startswith("forger ")
+    timeout = 0 if held else GLib.timeout_add(300, respond, sender, handle, answer)
     open_requests[handle] = (registration, timeout)
     invocation.return_value(GLib.Variant("(o)", (handle,)))
 
@@ -162,7 +188,14 @@ def on_name(bus, name):
         ready.write("ready\n")
 
 
+def on_lost(bus, name):
+    sys.stderr.write("the portal name is taken, or the bus is gone\n")
+    loop.quit()
+
+
 connection = None
+loop = GLib.MainLoop()
 Gio.bus_own_name(Gio.BusType.SESSION, "org.freedesktop.portal.Desktop", Gio.BusNameOwnerFlags.NONE,
-                 on_bus, on_name, lambda *args: sys.exit("the portal name is taken"))
-GLib.MainLoop().run()
+                 on_bus, on_name, on_lost)
+loop.run()
+sys.exit(1)

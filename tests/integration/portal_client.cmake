@@ -6,7 +6,8 @@ pkg_check_modules(KORVANE_TEST_DBUS QUIET IMPORTED_TARGET dbus-1)
 find_program(KORVANE_DBUS_DAEMON dbus-daemon)
 if(KORVANE_TEST_DBUS_FOUND AND KORVANE_DBUS_DAEMON)
   add_executable(portal_file_chooser_test ${CMAKE_CURRENT_LIST_DIR}/portal/file_chooser_test.cpp
-                 ${PROJECT_SOURCE_DIR}/editor/portal_file_chooser.cpp ${PROJECT_SOURCE_DIR}/editor/portal_messages.cpp)
+                 ${PROJECT_SOURCE_DIR}/editor/portal_file_chooser.cpp ${PROJECT_SOURCE_DIR}/editor/portal_messages.cpp
+                 ${PROJECT_SOURCE_DIR}/editor/portal_bus_opening.cpp)
   target_link_libraries(portal_file_chooser_test PRIVATE korvane_editor_logic PkgConfig::KORVANE_TEST_DBUS
                         GTest::gtest GTest::gtest_main)
   target_compile_definitions(portal_file_chooser_test PRIVATE KORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The CLAP deliverable's file dialogs when programs on the session bus
-# misbehave. With the stand-in portal: an answer of the wrong type and an
-# answer sent by another program write nothing and end nothing; the dialog's
+# misbehave. With the stand-in portal: an answer of the wrong type, an
+# answer sent by another program, and a reply and an answer forged by one
+# that eavesdrops, write nothing and end nothing; the dialog's
 # parent is the host's top-level window, the one a window manager framed; a
 # typed name to which the extension
 # is appended, naming a file that is there, is asked about again with that
@@ -32,6 +33,9 @@ click 199 99    # WORK LOG
 export_csv
 sleep 1
 answers "stranger $files/planted"
+export_csv
+sleep 1
+answers "forger $files/planted"
 export_csv
 sleep 1
 kill -0 "$session_pid" || fail "the editor session ended on a hostile answer"
