@@ -397,7 +397,7 @@ TEST_F(TeamSyncTest, LockHeldByAnotherWriter)
 TEST_F(TeamSyncTest, DestroyingACoreEndsItsThreadWhileItWaitsForTheLock)
 {
     auto core = std::make_unique<TimerCore>(true);
-    core->CreateTeamFile(team.string());
+    ASSERT_TRUE(testing::CreateTeamFileAndWait(*core, team.string()));
     const int lock = ::open((folder / ".Team.korvane.lock").c_str(), O_RDWR | O_CREAT, 0644);
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
     core->teamSync->Wake();
@@ -480,7 +480,7 @@ TEST_F(TeamSyncTest, FolderDisappearsAndComesBack)
 
     TimerCore core(true);
     AddEntries(core, {Entry("a-1", "Ann", 1700000000)});
-    core.CreateTeamFile(path.string());
+    ASSERT_TRUE(testing::CreateTeamFileAndWait(core, path.string()));
     fs::rename(shared, away);
     AddEntries(core, {Entry("a-2", "Ann", 1700003600)});
     ASSERT_TRUE(WaitFor([&] { return StartsWith(Read(core, &TimerCore::teamStatus), "Cannot write"); }));
@@ -509,7 +509,7 @@ TEST_F(TeamSyncTest, TwoInstancesShareOneLog)
     bob.SetUserName("Bob");
     const double now = RealClock().SystemSeconds();
     AddEntries(ann, {Entry("a-1", "Ann", now - 7200)});
-    ann.CreateTeamFile(team.string());
+    ASSERT_TRUE(testing::CreateTeamFileAndWait(ann, team.string()));
     AddEntries(bob, {Entry("b-1", "Bob", now - 3600)});
     bob.JoinTeamFile(team.string());
 
@@ -543,7 +543,7 @@ TEST_F(TeamSyncTest, TwoInstancesShareOneLog)
 TEST_F(TeamSyncTest, UnlinkStopsAndARestoredLinkSyncsAgain)
 {
     TimerCore core(true);
-    core.CreateTeamFile(team.string());
+    ASSERT_TRUE(testing::CreateTeamFileAndWait(core, team.string()));
     const std::string saved = WriteStateText(core);
     core.UnlinkTeam();
 
