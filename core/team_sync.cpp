@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -492,6 +493,8 @@ bool TeamSync::SyncWhenDue(bool woken, bool writeNow, SteadyTime& nextPass)
 
 void TeamSync::Run()
 {
+    // Named for debuggers and for the tests that make its allocations fail.
+    ::pthread_setname_np(::pthread_self(), "korvane-team");
     auto nextPass = SteadyClock::now();
     std::unique_lock<std::mutex> lock(mutex);
     while (!stopRequested) {
