@@ -452,16 +452,12 @@ void TeamSync::DropLinkRequest()
 
 void TeamSync::WriteSoon()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        writeRequested = true;
-    }
-    Wake();
+    std::lock_guard<std::mutex> lock(mutex);
+    writeRequested = true;
 }
 
 void TeamSync::RunLinkRequest(const LinkRequest& request)
 {
-    std::lock_guard<std::mutex> passLock(passMutex);
     TeamPassResult result;
     try {
         result = RunTeamPass(core, memory, request.path, request.pass, &stopRequested, request.action);
@@ -482,9 +478,8 @@ bool TeamSync::SyncWhenDue(bool woken, bool writeNow, SteadyTime& nextPass)
     }
     if (path.empty())
         return false;
+    memory.writeNow = memory.writeNow || writeNow;
     if (woken || changed || SteadyClock::now() >= nextPass) {
-        std::lock_guard<std::mutex> passLock(passMutex);
-        memory.writeNow = memory.writeNow || writeNow;
         nextPass = SteadyClock::now() + PassInterval;
         RunTeamPass(core, memory, path, TeamPass::Sync, &stopRequested);
     }
@@ -511,7 +506,6 @@ void TeamSync::Run()
                 RunLinkRequest(*request);
             linked = SyncWhenDue(woken, writeNow, nextPass);
         } catch (...) {
-            std::lock_guard<std::mutex> passLock(passMutex);
             memory.writeNow = memory.writeNow || writeNow;
         }
 
@@ -527,7 +521,6 @@ void TeamSync::Run()
     // What the file lacks of the running entry goes there before the
     // thread ends; the stop request keeps the pass from waiting for the
     // lock of another writer.
-    std::lock_guard<std::mutex> passLock(passMutex);
     if (!memory.held)
         return;
     memory.writeNow = true;

@@ -99,8 +99,10 @@ public:
     // Forgets a request that has not started. May be called with the core
     // mutex held.
     void DropLinkRequest();
-    // A pass soon that writes the running entry's end too (the state is
-    // saved). May be called with the core mutex held.
+    // The next pass writes the running entry's end too (the state is
+    // saved). It runs at its usual time, within a few seconds: a host that
+    // asks for the state often makes the file no busier than the passes do.
+    // May be called with the core mutex held.
     void WriteSoon();
 
 private:
@@ -116,8 +118,7 @@ private:
     bool SyncWhenDue(bool woken, bool writeNow, SteadyTime& nextPass);
 
     TimerCore& core;
-    std::mutex passMutex;         // one pass at a time; taken before the core mutex
-    TeamSyncMemory memory;        // under passMutex
+    TeamSyncMemory memory;        // the thread's alone: every pass runs there
     std::mutex mutex;             // the fields below; never held while taking another lock
     std::condition_variable wakeUp;
     bool wakeRequested = false;
