@@ -221,7 +221,7 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     }
     // The pass may change nothing once the core links another file or none,
     // or once the user acted on the link after asking for this one: the
-    // last action stands. The caller holds the core mutex.
+    // last action stands. Asked with the core mutex held.
     const auto overtaken = [&] {
         return (pass == TeamPass::Sync && core.teamPath != path) || (action && core.teamLinkAction != *action);
     };
@@ -242,7 +242,7 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     memory.mirror.reserve(logSize + 64);
     const double now = core.clock.SteadySeconds();
     const bool mayHold = pass == TeamPass::Sync && !memory.writeNow && now - memory.lastWrite < TeamRewriteSeconds;
-    MirrorRefresh refresh = RefreshMirror(core, memory.mirror, mayHold);
+    const MirrorRefresh refresh = RefreshMirror(core, memory.mirror, mayHold);
     memory.held = refresh.held;
 
     // Nothing new on either side since the last pass: no need to read a
@@ -293,7 +293,7 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     if (refresh.held && !full && blocked.empty() && merge.text != fileText) {
         // The file is written all the same: with the running entry as it
         // stands now.
-        refresh = RefreshMirror(core, memory.mirror, false);
+        RefreshMirror(core, memory.mirror, false);
         memory.held = false;
         merge = mergeWithFile();
     }
