@@ -52,6 +52,10 @@ int SettingIndex(std::string_view key)
 std::string WriteStateText(TimerCore& core)
 {
     std::lock_guard<std::mutex> lock(core.mutex.ForReading());
+    // The project is being saved: the team file gets the running entry as
+    // it stands too.
+    if (core.teamSync && !core.teamPath.empty())
+        core.teamSync->WriteSoon();
     const std::string log = WriteWorkLog(core.workLog);
     const std::string album = WriteAlbumLink(core.albumLink);
     // The log dominates; its escapes add about one byte per line.
@@ -148,9 +152,7 @@ void ReadStateText(TimerCore& core, const std::string& text)
     core.nameLocked = SettingOn(core.settings[BudgetUnit]);
     core.changed = true;
     core.settings[Running] = 0;
-    // A restored team link syncs again.
-    if (core.teamSync && !core.teamPath.empty())
-        core.teamSync->Wake();
+    TeamLinkRestored(core);
 }
 
 }  // namespace korvane

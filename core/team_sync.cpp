@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -118,10 +119,29 @@ std::optional<TeamFileStamp> SettledStamp(const std::string& path)
 std::error_code ReadWholeFile(const std::string& path, std::string& text)
 {
     errno = 0;
-    if (!ReadFile(path.c_str(), text))
+    switch (ReadRegularFile(path.c_str(), MaxReadFileBytes, text)) {
+    case ReadFileResult::Read:
+        return {};
+    case ReadFileResult::TooLarge:
+        return std::make_error_code(std::errc::file_too_large);
+    default:
         return LastError();
-    return {};
+    }
 }
+
+// Whether `now` differs from `before` in nothing but its end and stamp: the
+// running timer has extended the entry.
+bool OnlyEndMoved(const WorkLogEntry& before, const WorkLogEntry& now)
+{
+    return std::memcmp(&before.start, &now.start, sizeof(double)) == 0 && before.deleted == now.deleted &&
+           before.id == now.id && before.user == now.user && before.note == now.note;
+}
+
+// What a refresh of the mirror found.
+struct MirrorRefresh {
+    bool copied = false;  // the mirror took changes of the log
+    bool held = false;    // the running entry's end moved, and the mirror kept its older version
+};
 
 // Brings the mirror up to the core's log, position by position, and tells
 // whether anything changed: an entry keeps its place while it grows or is
@@ -130,35 +150,47 @@ std::error_code ReadWholeFile(const std::string& path, std::string& text)
 // long; each entry is copied as one whole version, which is all the merge
 // needs. A change flagged between two chunks (a restore, an edit) starts the
 // walk again.
-bool RefreshMirror(TimerCore& core, std::vector<WorkLogEntry>& mirror)
+//
+// With `holdRunningEnd`, an entry that the counting timer has only extended
+// keeps the version the mirror has; anything flagged as `changed` copies it
+// all the same.
+MirrorRefresh RefreshMirror(TimerCore& core, std::vector<WorkLogEntry>& mirror, bool holdRunningEnd)
 {
     constexpr std::size_t Chunk = 1024;
     std::size_t position = 0;
-    bool copied = false;
+    MirrorRefresh refresh;
     for (;;) {
         std::lock_guard lock(core.mutex);
-        if (core.changed)
+        if (core.changed) {
             position = 0;
+            holdRunningEnd = false;
+            refresh.held = false;
+        }
         core.changed = false;
         const std::vector<WorkLogEntry>& log = core.workLog.entries;
         if (mirror.size() > log.size()) {
             mirror.erase(mirror.begin() + static_cast<std::ptrdiff_t>(log.size()), mirror.end());
-            copied = true;
+            refresh.copied = true;
         }
         const std::size_t end = std::min(log.size(), position + Chunk);
         for (; position < end; ++position) {
             if (position == mirror.size()) {
                 mirror.push_back(log[position]);
-                copied = true;
+                refresh.copied = true;
             } else if (std::memcmp(&log[position].modified, &mirror[position].modified, sizeof(double)) != 0 ||
                        log[position].id != mirror[position].id) {
                 // Bit for bit above, so that a NaN stamp equals itself.
+                if (holdRunningEnd && core.counting && log[position].id == core.workLog.currentEntryId &&
+                    OnlyEndMoved(mirror[position], log[position])) {
+                    refresh.held = true;
+                    continue;
+                }
                 mirror[position] = log[position];
-                copied = true;
+                refresh.copied = true;
             }
         }
         if (position >= log.size())
-            return copied;
+            return refresh;
     }
 }
 
@@ -181,13 +213,18 @@ StatusLine FullStatus()
 }  // namespace
 
 TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::string& path, TeamPass pass,
-                           const std::atomic<bool>* stop)
+                           const std::atomic<bool>* stop, std::optional<std::uint64_t> action)
 {
     if (memory.path != path) {
+        memory = TeamSyncMemory{};
         memory.path = path;
-        memory.mirror.clear();
-        memory.settledFile.reset();
     }
+    // The pass may change nothing once the core links another file or none,
+    // or once the user acted on the link after asking for this one: the
+    // last action stands. Asked with the core mutex held.
+    const auto overtaken = [&] {
+        return (pass == TeamPass::Sync && core.teamPath != path) || (action && core.teamLinkAction != *action);
+    };
 
     // Held until the merged text has replaced the file, so that no other
     // writer of this machine replaces it in between with a text that lacks
@@ -197,23 +234,27 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     std::size_t logSize = 0;
     {
         std::lock_guard<std::mutex> lock(core.mutex.ForReading());
-        if (pass == TeamPass::Sync && core.teamPath != path)
+        if (overtaken())
             return TeamPassResult::Unlinked;
         logSize = core.workLog.entries.size();
     }
     // Grown here, so that the copy under the lock never moves the mirror.
     memory.mirror.reserve(logSize + 64);
-    const bool logChanged = RefreshMirror(core, memory.mirror);
+    const double now = core.clock.SteadySeconds();
+    const bool mayHold = pass == TeamPass::Sync && !memory.writeNow && now - memory.lastWrite < TeamRewriteSeconds;
+    const MirrorRefresh refresh = RefreshMirror(core, memory.mirror, mayHold);
+    memory.held = refresh.held;
 
     // Nothing new on either side since the last pass: no need to read a
     // large file again.
-    if (pass == TeamPass::Sync && !logChanged && !writerLock.error && memory.settledFile &&
+    if (pass == TeamPass::Sync && !refresh.copied && !writerLock.error && memory.settledFile &&
         memory.settledFile == SettledStamp(path)) {
         StatusLine status = SyncedStatus(core.clock.SystemSeconds());
         std::lock_guard lock(core.mutex);
-        if (core.teamPath != path)
+        if (overtaken())
             return TeamPassResult::Unlinked;
         core.teamStatus = std::move(status);
+        memory.writeNow = false;
         return TeamPassResult::Linked;
     }
     memory.settledFile.reset();
@@ -221,12 +262,13 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     std::string fileText;
     const std::error_code readError = ReadWholeFile(path, fileText);
     const bool teamFile = !readError && IsTeamFile(fileText);
-    if (pass == TeamPass::Join && !teamFile)
-        return TeamPassResult::NotTeamFile;
-    // Not merged at all: the entries are neither taken in nor written back.
-    bool full = teamFile && TeamFileTooLarge(fileText);
+    // More than its readers take: not merged at all, neither taken in nor
+    // written back.
+    bool full = readError == std::errc::file_too_large || (teamFile && TeamFileTooLarge(fileText));
     if (full && pass != TeamPass::Sync)
         return TeamPassResult::Full;
+    if (pass == TeamPass::Join && !teamFile)
+        return TeamPassResult::NotTeamFile;
 
     // Why the merged text may not be written, if it may not, besides being full.
     std::string blocked;
@@ -237,32 +279,51 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
         // Replaced by something else: that file is the user's now.
         blockedKey = "THIS IS NOT A KORVANE TEAM FILE";
         blocked = blockedKey;
-    } else if (pass == TeamPass::Sync && readError && readError != std::errc::no_such_file_or_directory) {
+    } else if (pass == TeamPass::Sync && readError && !full && readError != std::errc::no_such_file_or_directory) {
         blocked = readError.message();
     }
     if (pass == TeamPass::Create && !blocked.empty())
         return TeamPassResult::CannotCreate;
 
-    TeamMerge merge = MergeTeamEntries(memory.mirror, teamFile && !full ? ReadTeamFile(fileText)
-                                                                        : std::vector<WorkLogEntry>{});
+    const auto mergeWithFile = [&] {
+        return MergeTeamEntries(memory.mirror, teamFile && !full ? ReadTeamFile(fileText)
+                                                                  : std::vector<WorkLogEntry>{});
+    };
+    TeamMerge merge = mergeWithFile();
+    if (refresh.held && !full && blocked.empty() && merge.text != fileText) {
+        // The file is written all the same: with the running entry as it
+        // stands now.
+        RefreshMirror(core, memory.mirror, false);
+        memory.held = false;
+        merge = mergeWithFile();
+    }
     const std::string mergedText = std::move(merge.text);
     merge.text.clear();
     // A file that its readers would refuse is not written; the log keeps
     // what it has and what it took from the file.
-    if (!full && merge.entries > MaxTeamEntries) {
+    if (!full && (merge.entries > MaxTeamEntries || mergedText.size() > MaxReadFileBytes)) {
         if (pass != TeamPass::Sync)
             return TeamPassResult::Full;
         full = true;
     }
     const bool writable = !full && blocked.empty();
     if (writable && (!teamFile || mergedText != fileText)) {
+        {
+            std::lock_guard<std::mutex> lock(core.mutex.ForReading());
+            if (overtaken())
+                return TeamPassResult::Unlinked;
+        }
         if (const std::error_code writeError = ReplaceFileAtomically(path, mergedText))
             blocked = writeError.message();
+        else
+            memory.lastWrite = now;
     }
     if (pass == TeamPass::Create && !blocked.empty())
         return TeamPassResult::CannotCreate;
-    if (writable && blocked.empty())
+    if (writable && blocked.empty()) {
         memory.settledFile = SettledStamp(path);
+        memory.writeNow = false;
+    }
 
     StatusLine status = full                ? FullStatus()
                         : blocked.empty()   ? SyncedStatus(core.clock.SystemSeconds())
@@ -273,7 +334,7 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     std::vector<WorkLogEntry> room(merge.add.empty() ? 0 : memory.mirror.size() + merge.add.size() + 16);
     {
         std::lock_guard lock(core.mutex);
-        if (pass == TeamPass::Sync && core.teamPath != path)
+        if (overtaken())
             return TeamPassResult::Unlinked;
         ApplyTeamMerge(core.workLog.entries, std::move(merge), &room);
         // Entries moved, and an earlier one may now carry the current id.
@@ -313,20 +374,30 @@ void ShowLinkResult(TimerCore& core, TeamPass pass, TeamPassResult result)
 
 void LinkTeamFile(TimerCore& core, const std::string& path, TeamPass pass)
 {
-    // JOIN reads a file that somebody else wrote; a live core's thread does
-    // that, away from the editor, and shows the result when it is there.
-    if (core.teamSync && pass == TeamPass::Join) {
-        core.teamSync->JoinLater(path);
+    // A live core's thread reads and writes the file, away from the editor,
+    // and shows the result when it is there.
+    if (core.teamSync) {
+        std::string requested = path;
+        std::lock_guard lock(core.mutex);
+        core.teamSync->LinkLater(std::move(requested), pass, ++core.teamLinkAction);
         return;
     }
-    TeamPassResult result;
-    if (core.teamSync) {
-        result = core.teamSync->Link(path, pass);
-    } else {
-        TeamSyncMemory memory;
-        result = RunTeamPass(core, memory, path, pass);
-    }
-    ShowLinkResult(core, pass, result);
+    TeamSyncMemory memory;
+    ShowLinkResult(core, pass, RunTeamPass(core, memory, path, pass));
+}
+
+void CancelTeamLinkRequests(TimerCore& core)
+{
+    ++core.teamLinkAction;
+    if (core.teamSync)
+        core.teamSync->DropLinkRequest();
+}
+
+void TeamLinkRestored(TimerCore& core)
+{
+    CancelTeamLinkRequests(core);
+    if (core.teamSync && !core.teamPath.empty())
+        core.teamSync->Wake();
 }
 
 TeamSync::TeamSync(TimerCore& core) : core(core) {}
@@ -342,8 +413,14 @@ void TeamSync::Wake()
     if (stopRequested)
         return;
     wakeRequested = true;
-    if (!thread.joinable())
-        thread = std::thread(&TeamSync::Run, this);
+    if (!thread.joinable()) {
+        // A thread that cannot start now (no memory, no thread left) is
+        // tried again at the next wake; the caller goes on.
+        try {
+            thread = std::thread(&TeamSync::Run, this);
+        } catch (...) {
+        }
+    }
     wakeUp.notify_one();
 }
 
@@ -358,64 +435,99 @@ void TeamSync::Stop()
         thread.join();
 }
 
-TeamPassResult TeamSync::Link(const std::string& path, TeamPass pass)
-{
-    std::lock_guard<std::mutex> lock(passMutex);
-    return RunTeamPass(core, memory, path, pass);
-}
-
-void TeamSync::JoinLater(const std::string& path)
+void TeamSync::LinkLater(std::string path, TeamPass pass, std::uint64_t action)
 {
     {
         std::lock_guard<std::mutex> lock(mutex);
-        joinPath = path;
+        linkRequest = LinkRequest{std::move(path), pass, action};
     }
     Wake();
 }
 
+void TeamSync::DropLinkRequest()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    linkRequest.reset();
+}
+
+void TeamSync::WriteSoon()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    writeRequested = true;
+}
+
+void TeamSync::RunLinkRequest(const LinkRequest& request)
+{
+    TeamPassResult result;
+    try {
+        result = RunTeamPass(core, memory, request.path, request.pass, &stopRequested, request.action);
+    } catch (...) {
+        result = request.pass == TeamPass::Create ? TeamPassResult::CannotCreate : TeamPassResult::NotTeamFile;
+    }
+    ShowLinkResult(core, request.pass, result);
+}
+
+bool TeamSync::SyncWhenDue(bool woken, bool writeNow, SteadyTime& nextPass)
+{
+    std::string path;
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> coreLock(core.mutex.ForReading());
+        path = core.teamPath;
+        changed = core.changed;
+    }
+    if (path.empty())
+        return false;
+    memory.writeNow = memory.writeNow || writeNow;
+    if (woken || changed || SteadyClock::now() >= nextPass) {
+        nextPass = SteadyClock::now() + PassInterval;
+        RunTeamPass(core, memory, path, TeamPass::Sync, &stopRequested);
+    }
+    return true;
+}
+
 void TeamSync::Run()
 {
+    // Named for debuggers and for the tests that make its allocations fail.
+    ::pthread_setname_np(::pthread_self(), "korvane-team");
     auto nextPass = SteadyClock::now();
     std::unique_lock<std::mutex> lock(mutex);
     while (!stopRequested) {
-        const bool woken = wakeRequested;
-        wakeRequested = false;
-        const std::optional<std::string> join = std::exchange(joinPath, std::nullopt);
+        const bool woken = std::exchange(wakeRequested, false);
+        const bool writeNow = std::exchange(writeRequested, false);
+        std::optional<LinkRequest> request = std::exchange(linkRequest, std::nullopt);
         lock.unlock();
 
-        if (join) {
-            std::lock_guard<std::mutex> passLock(passMutex);
-            try {
-                ShowLinkResult(core, TeamPass::Join, RunTeamPass(core, memory, *join, TeamPass::Join, &stopRequested));
-            } catch (...) {
-                core.ShowStatus("THIS IS NOT A KORVANE TEAM FILE");
-            }
-        }
-
-        std::string path;
-        bool changed = false;
-        {
-            std::lock_guard<std::mutex> coreLock(core.mutex.ForReading());
-            path = core.teamPath;
-            changed = core.changed;
-        }
-        if (!path.empty() && (woken || changed || SteadyClock::now() >= nextPass)) {
-            std::lock_guard<std::mutex> passLock(passMutex);
-            // A pass that fails (no memory for a large file) is tried again
-            // at the next one; the thread must not end the host.
-            try {
-                RunTeamPass(core, memory, path, TeamPass::Sync, &stopRequested);
-            } catch (...) {
-            }
-            nextPass = SteadyClock::now() + PassInterval;
+        // Whatever a pass meets (no memory for a large file), the thread
+        // goes on and tries again at the next one: it must not end the host.
+        bool linked = true;
+        try {
+            if (request)
+                RunLinkRequest(*request);
+            linked = SyncWhenDue(woken, writeNow, nextPass);
+        } catch (...) {
+            memory.writeNow = memory.writeNow || writeNow;
         }
 
         lock.lock();
         const auto ready = [this] { return stopRequested || wakeRequested; };
-        if (path.empty())
-            wakeUp.wait(lock, ready);
-        else
+        if (linked)
             wakeUp.wait_for(lock, PollInterval, ready);
+        else
+            wakeUp.wait(lock, ready);
+    }
+    lock.unlock();
+
+    // What the file lacks of the running entry goes there before the
+    // thread ends; the stop request keeps the pass from waiting for the
+    // lock of another writer.
+    if (!memory.held)
+        return;
+    memory.writeNow = true;
+    try {
+        const std::string path = memory.path;
+        RunTeamPass(core, memory, path, TeamPass::Sync, &stopRequested);
+    } catch (...) {
     }
 }
 

@@ -186,6 +186,7 @@ void TimerCore::UnlinkTeam()
         std::lock_guard lock(mutex);
         teamPath.clear();
         teamStatus = {};
+        CancelTeamLinkRequests(*this);
     }
     ShowStatus("UNLINKED - THE LOG STAYS AS IT IS");
 }

@@ -49,6 +49,7 @@ struct TimerCore {
     std::string userName;                          // core
     std::string teamPath;                          // core
     StatusLine teamStatus;                         // core
+    std::uint64_t teamLinkAction = 0;              // core: rises with each CREATE, JOIN, UNLINK and restore
     AlbumLink albumLink;                           // its own mutex
     std::string offeredAlbumPath;                  // core
     double albumWriteStamp = -1;                   // core

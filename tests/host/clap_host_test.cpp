@@ -503,6 +503,51 @@ TEST_F(ClapHostTest, LoadedProjectSavedUnderMemoryPressureKeepsEveryEntryOrFails
     EXPECT_EQ(LargeLogEntries(StateValue(*instance)), kLargeProjectEntries);
 }
 
+// The team sync thread meets failed allocations, from its first one on and
+// from later ones, for as long as memory stays short: it neither ends the
+// host nor stops, and once memory is back another member's entry arrives.
+TEST_F(ClapHostTest, TeamSyncThreadOutlivesFailedAllocations) {
+    char folder[] = "/tmp/korvane-team-memory-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string teamPath = std::string(folder) + "/Team of the band.korvane";
+    const auto addEntry = [&teamPath](const char* id) {
+        std::ofstream file(teamPath, std::ios::binary | std::ios::app);
+        if (file.tellp() == 0)
+            file << "KORVANE-TEAM\t1\n";
+        file << "E\t" << id << "\tBob\t1700000100.000\t1700000160.000\t0\t1700000160.000\t\n";
+    };
+    addEntry("b-1");
+    auto instance = Running();
+    std::string value = StateValue(*instance);
+    value.replace(value.find("\nteam=\n"), 7, "\nteam=" + teamPath + "\n");
+    ASSERT_TRUE(instance->LoadState(MakeFrameworkState("korvane", value)));
+    const auto arrives = [&](const char* id) {
+        const std::string field = std::string("\t") + id + "\t";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (StateValue(*instance).find(field) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    };
+    ASSERT_TRUE(arrives("b-1"));
+
+    for (size_t nth : {1u, 2u, 4u}) {
+        SCOPED_TRACE(testing::Message() << "from allocation " << nth);
+        const FailingAllocation failing(module->Factory(), nth, size_t{1} << 30, "korvane-team");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!failing.Failed() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(failing.Failed());
+    }
+    addEntry("c-1");
+    EXPECT_TRUE(arrives("c-1"));
+
+    instance.reset();
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(ClapHostTest, EachLiveInstanceHasOneWorkerThread) {
     // The entry's init made the description-only instance: no worker for it.
     EXPECT_EQ(threadsAfterLoad, threadsBeforeLoad);

@@ -2,10 +2,12 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/prctl.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,6 +26,15 @@ std::atomic<bool> failed{false};
 // The module's operator new.
 std::uintptr_t newBegin = 0;
 std::uintptr_t newEnd = 0;
+// The name of the threads whose allocations count; empty for every thread.
+char threadName[16] = {};
+
+bool OnNamedThread() {
+    if (threadName[0] == '\0')
+        return true;
+    char name[16] = {};
+    return ::prctl(PR_GET_NAME, name) == 0 && std::strncmp(name, threadName, sizeof name) == 0;
+}
 
 // The range of the function `name` in the symbol table of the ELF file at
 // `path`, relative to its load address; empty when it has none.
@@ -53,7 +64,8 @@ std::pair<std::uintptr_t, std::uintptr_t> FunctionInFile(const char* path, std::
 
 }  // namespace
 
-FailingAllocation::FailingAllocation(const void* symbolInModule, std::size_t nth, std::size_t count) {
+FailingAllocation::FailingAllocation(const void* symbolInModule, std::size_t nth, std::size_t count,
+                                     const char* thread) {
     Dl_info info{};
     // Read once: the module stays loaded while the program runs.
     static std::string path;
@@ -65,6 +77,7 @@ FailingAllocation::FailingAllocation(const void* symbolInModule, std::size_t nth
     const auto base = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
     newBegin = base + range.first;
     newEnd = base + range.second;
+    std::strncpy(threadName, thread != nullptr ? thread : "", sizeof threadName - 1);
     failed = false;
     remaining = static_cast<long>(nth);
     failing = count;
@@ -82,7 +95,7 @@ extern "C" void* malloc(std::size_t size) {
     if (armed.load(std::memory_order_relaxed)) {
         const auto caller = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
         // The nth and, while `failing` lasts, the ones after it.
-        if (caller >= newBegin && caller < newEnd && remaining.fetch_sub(1) <= 1) {
+        if (caller >= newBegin && caller < newEnd && OnNamedThread() && remaining.fetch_sub(1) <= 1) {
             armed = failing.fetch_sub(1) > 1;
             failed = true;
             errno = ENOMEM;

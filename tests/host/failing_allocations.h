@@ -15,10 +15,13 @@ namespace korvane::testhost {
 // the module holding `symbolInModule` fails, and so do the next ones up to
 // `count` in all; every other succeeds. The plug-in tries a refused
 // allocation once more after giving back its reserve, so a count of 2 makes
-// the allocation fail for good.
+// the allocation fail for good. With `thread`, only the allocations of the
+// threads of that name count and fail: what other threads allocate
+// meanwhile leaves the sweep alone.
 class FailingAllocation {
 public:
-    FailingAllocation(const void* symbolInModule, std::size_t nth, std::size_t count = 2);
+    FailingAllocation(const void* symbolInModule, std::size_t nth, std::size_t count = 2,
+                      const char* thread = nullptr);
     ~FailingAllocation();
     FailingAllocation(const FailingAllocation&) = delete;
     FailingAllocation& operator=(const FailingAllocation&) = delete;

@@ -45,9 +45,9 @@ struct Member {
         // A finished hour, stamped before the steps.
         core.workLog.entries.push_back(
             {"done", "Ann", clock.system - 3 * Hour, clock.system - 2 * Hour, "", false, clock.system - 10});
-        core.CreateTeamFile(team);
         // The passes below stand for the sync thread's, at chosen times.
         core.teamSync->Stop();
+        EXPECT_EQ(RunTeamPass(core, memory, team, TeamPass::Create), TeamPassResult::Linked);
         SetActive(core, true);
         core.SetSetting(Running, 1);
         core.Tick();

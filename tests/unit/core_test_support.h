@@ -1,12 +1,17 @@
 #pragma once
 
-// Test support for the tracking core: a clock the test sets by hand, and one
-// that fails when told to.
+// Test support for the tracking core: a clock the test sets by hand, one
+// that fails when told to, and a CREATE that waits for the sync thread.
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <stdexcept>
+#include <string>
+#include <thread>
 
 #include "core/clock.h"
+#include "core/timer_core.h"
 
 namespace korvane::testing {
 
@@ -49,5 +54,23 @@ public:
     // Set by the test while the core's threads read it.
     std::atomic<Read> failing{None};
 };
+
+// A live core creates a team file on its sync thread; true once the file is
+// linked, false when the thread did not get there within a generous deadline.
+inline bool CreateTeamFileAndWait(TimerCore& core, const std::string& path)
+{
+    core.CreateTeamFile(path);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(core.mutex.ForReading());
+            if (core.teamPath == path)
+                return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
 
 }  // namespace korvane::testing

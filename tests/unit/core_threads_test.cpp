@@ -98,7 +98,7 @@ TEST(CoreThreadsTest, SyncThreadsGoOnAfterAPassThatThrows)
         TimerCore core(true, clock);
         core.SetSetting(AutoName, 0);
         core.SetProjectName("Song");
-        core.CreateTeamFile(folder + "/Band.korvane");
+        ASSERT_TRUE(testing::CreateTeamFileAndWait(core, folder + "/Band.korvane"));
         core.LinkAlbumFile(table, true);
 
         clock.failing = testing::FailingClock::System;

@@ -176,7 +176,7 @@ TEST(DyingInstanceTest, LeavesTheRegistryBeforeWaitingForItsSharedFolder)
     TimerCore heir(true);
     dying->SetSetting(AutoName, 0);
     dying->SetProjectName("Song");
-    dying->CreateTeamFile(folder + "/Band.korvane");
+    ASSERT_TRUE(testing::CreateTeamFileAndWait(*dying, folder + "/Band.korvane"));
     dying->LinkAlbumFile(folder + "/Album.xlsx", true);
     heir.SetSetting(AutoName, 0);
     heir.SetSetting(Running, 1);

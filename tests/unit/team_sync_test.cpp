@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "files/read_file.h"
 #include "core/format.h"
 #include "core/overlay_snapshot.h"
 #include "core/state_text.h"
@@ -128,6 +131,87 @@ bool StartsWith(const std::string& text, const std::string& prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
+
+// The counting timer hands `seconds` to the log, as a tick does.
+void Count(TimerCore& core, double seconds)
+{
+    std::lock_guard lock(core.mutex);
+    core.counting = true;
+    core.workLog.AddWorkedTime(core.userName, seconds, core.clock.SystemSeconds());
+}
+
+std::string RunningId(TimerCore& core)
+{
+    std::lock_guard lock(core.mutex);
+    return core.workLog.currentEntryId;
+}
+
+double EndOf(const std::vector<WorkLogEntry>& entries, const std::string& id)
+{
+    for (const WorkLogEntry& entry : entries) {
+        if (entry.id == id)
+            return entry.end;
+    }
+    return -1;
+}
+
+double LogEnd(TimerCore& core, const std::string& id)
+{
+    std::lock_guard lock(core.mutex);
+    return EndOf(core.workLog.entries, id);
+}
+
+double FileEnd(const fs::path& path, const std::string& id)
+{
+    return EndOf(ReadTeamFile(Contents(path)), id);
+}
+
+// Holds the first steady reading of any thread but the test's own once
+// armed, until opened: a team pass reads it after its first look at the
+// link, so the test acts while the pass is under way.
+class GateClock final : public Clock {
+public:
+    double SteadySeconds() const override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (armed && std::this_thread::get_id() != owner) {
+            armed = false;
+            reached = true;
+            changed.notify_all();
+            changed.wait(lock, [this] { return open; });
+        }
+        return inner.SteadySeconds();
+    }
+    double SystemSeconds() const override { return inner.SystemSeconds(); }
+
+    void Arm()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        armed = true;
+        reached = open = false;
+    }
+    bool WaitReached()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(30), [this] { return reached; });
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+
+    FakeClock inner;
+
+private:
+    const std::thread::id owner = std::this_thread::get_id();
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    mutable bool armed = false;
+    mutable bool reached = false;
+    bool open = false;
+};
 
 class TeamSyncTest : public ::testing::Test {
 protected:
@@ -443,7 +527,7 @@ TEST_F(TeamSyncTest, LockHeldByAnotherWriter)
 TEST_F(TeamSyncTest, DestroyingACoreEndsItsThreadWhileItWaitsForTheLock)
 {
     auto core = std::make_unique<TimerCore>(true);
-    core->CreateTeamFile(team.string());
+    ASSERT_TRUE(testing::CreateTeamFileAndWait(*core, team.string()));
     const int lock = ::open((folder / ".Team.korvane.lock").c_str(), O_RDWR | O_CREAT, 0644);
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
     core->teamSync->Wake();
@@ -526,7 +610,7 @@ TEST_F(TeamSyncTest, FolderDisappearsAndComesBack)
 
     TimerCore core(true);
     AddEntries(core, {Entry("a-1", "Ann", 1700000000)});
-    core.CreateTeamFile(path.string());
+    ASSERT_TRUE(testing::CreateTeamFileAndWait(core, path.string()));
     fs::rename(shared, away);
     AddEntries(core, {Entry("a-2", "Ann", 1700003600)});
     ASSERT_TRUE(WaitFor([&] { return StartsWith(Read(core, &TimerCore::teamStatus), "Cannot write"); }));
@@ -555,7 +639,7 @@ TEST_F(TeamSyncTest, TwoInstancesShareOneLog)
     bob.SetUserName("Bob");
     const double now = RealClock().SystemSeconds();
     AddEntries(ann, {Entry("a-1", "Ann", now - 7200)});
-    ann.CreateTeamFile(team.string());
+    ASSERT_TRUE(testing::CreateTeamFileAndWait(ann, team.string()));
     AddEntries(bob, {Entry("b-1", "Bob", now - 3600)});
     bob.JoinTeamFile(team.string());
 
@@ -589,7 +673,7 @@ TEST_F(TeamSyncTest, TwoInstancesShareOneLog)
 TEST_F(TeamSyncTest, UnlinkStopsAndARestoredLinkSyncsAgain)
 {
     TimerCore core(true);
-    core.CreateTeamFile(team.string());
+    ASSERT_TRUE(testing::CreateTeamFileAndWait(core, team.string()));
     const std::string saved = WriteStateText(core);
     core.UnlinkTeam();
 
@@ -606,6 +690,219 @@ TEST_F(TeamSyncTest, UnlinkStopsAndARestoredLinkSyncsAgain)
     ASSERT_TRUE(WaitFor([&] { return LogIds(core) == FileIds(team); }));
     EXPECT_EQ(LogIds(core), (std::map<std::string, bool>{{"b-1", false}}));
     EXPECT_EQ(Read(core, &TimerCore::teamPath), team.string());
+}
+
+// A JOIN under way when the user acts on the link again links nothing and
+// writes nothing: UNLINK, CREATE, another JOIN and a restored state each
+// stand. The joined file keeps its bytes and the log none of its entries.
+TEST_F(TeamSyncTest, LastActionOnTheLinkStandsOverAJoinUnderWay)
+{
+    const fs::path other = folder / "Other.korvane";
+    const std::string left = TeamText({Entry("b-1", "Bob", clock.system - 9000)});
+    struct Case {
+        const char* name;
+        void (*act)(TimerCore& core, const fs::path& other, const std::string& savedElsewhere);
+        bool linkOther;  // the action links `other`; else nothing is linked in the end
+    };
+    const Case cases[] = {
+        {"unlink", [](TimerCore& core, const fs::path&, const std::string&) { core.UnlinkTeam(); }, false},
+        {"create", [](TimerCore& core, const fs::path& other, const std::string&) {
+             core.CreateTeamFile(other.string());
+         }, true},
+        {"another join", [](TimerCore& core, const fs::path& other, const std::string&) {
+             core.JoinTeamFile(other.string());
+         }, true},
+        {"restore", [](TimerCore& core, const fs::path&, const std::string& saved) { ReadStateText(core, saved); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(team, left);
+        Write(other, TeamText({}));
+        GateClock gate;
+        gate.inner = clock;
+        TimerCore core(true, gate);
+        core.SetUserName("Ann");
+        AddEntries(core, {Entry("a-1", "Ann", clock.system - 7200)});
+        std::string savedElsewhere;
+        {
+            TimerCore elsewhere(false, clock);
+            AddEntries(elsewhere, {Entry("a-1", "Ann", clock.system - 7200)});
+            elsewhere.JoinTeamFile(other.string());
+            savedElsewhere = WriteStateText(elsewhere);
+        }
+
+        gate.Arm();
+        core.JoinTeamFile(team.string());
+        ASSERT_TRUE(gate.WaitReached());
+        c.act(core, other, savedElsewhere);
+        gate.Open();
+        const std::string linkedAfter = c.linkOther ? other.string() : "";
+        EXPECT_TRUE(WaitFor([&] { return Read(core, &TimerCore::teamPath) == linkedAfter; }));
+        // Ends the thread once it is done with the JOIN and what came after.
+        core.teamSync->Stop();
+        EXPECT_EQ(Read(core, &TimerCore::teamPath), linkedAfter);
+        if (c.linkOther) {
+            EXPECT_EQ(FileIds(other), (std::map<std::string, bool>{{"a-1", false}}));
+        }
+        EXPECT_EQ(Contents(team), left);
+        EXPECT_EQ(LogIds(core).count("b-1"), 0u);
+    }
+}
+
+// CREATE on a live instance runs on its sync thread: it neither waits for
+// the lock of a pass under way nor writes on the calling thread, and shows
+// its result once it ran.
+TEST_F(TeamSyncTest, LiveInstanceCreatesAwayFromTheCallingThread)
+{
+    TimerCore core(true);
+    AddEntries(core, {Entry("a-1", "Ann", 1700000000)});
+    const int lock = ::open((folder / ".Team.korvane.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    core.CreateTeamFile(team.string());
+    EXPECT_FALSE(fs::exists(team));
+    EXPECT_EQ(Read(core, &TimerCore::teamPath), "");
+    ::close(lock);
+    EXPECT_TRUE(WaitFor([&] {
+        const char* message = Read(core, &TimerCore::statusMessage);
+        return message != nullptr && std::string(message) == "TEAM FILE CREATED";
+    }));
+    EXPECT_EQ(Read(core, &TimerCore::teamPath), team.string());
+    EXPECT_EQ(FileIds(team), (std::map<std::string, bool>{{"a-1", false}}));
+}
+
+// A log whose notes make the team file larger than its readers take: CREATE
+// writes nothing and says the file is full; a linked member's pass leaves the
+// file as it is and says so in the team status.
+TEST_F(TeamSyncTest, TeamFileBeyondTheByteLimitIsNotWritten)
+{
+    const std::string note(1 << 20, 'n');
+    std::vector<WorkLogEntry> large;
+    for (std::size_t i = 0; i * note.size() <= MaxReadFileBytes; ++i) {
+        large.push_back(Entry("a-" + std::to_string(i), "Ann", clock.system - 9000 - static_cast<double>(i)));
+        large.back().note = note;
+    }
+
+    TimerCore creating(false, clock);
+    AddEntries(creating, large);
+    creating.CreateTeamFile(team.string());
+    EXPECT_STREQ(Read(creating, &TimerCore::statusMessage), "THE TEAM FILE IS FULL");
+    EXPECT_EQ(Read(creating, &TimerCore::teamPath), "");
+    EXPECT_FALSE(fs::exists(team));
+
+    TimerCore linked(false, clock);
+    linked.CreateTeamFile(team.string());
+    const std::string before = Contents(team);
+    AddEntries(linked, large);
+    TeamSyncMemory memory;
+    EXPECT_EQ(RunTeamPass(linked, memory, team.string(), TeamPass::Sync), TeamPassResult::Linked);
+    EXPECT_EQ(Read(linked, &TimerCore::teamStatus), "Team file full - new time stays in this project only.");
+    EXPECT_EQ(Contents(team), before);
+    EXPECT_EQ(LogIds(linked).size(), large.size());
+}
+
+// While only the running entry's end moves, a pass every three seconds
+// rewrites the file once a minute; each rewrite holds the end as it stands.
+TEST_F(TeamSyncTest, CountingRewritesTheFileAboutOnceAMinute)
+{
+    TimerCore core(false, clock);
+    core.SetUserName("Ann");
+    core.CreateTeamFile(team.string());
+    TeamSyncMemory memory;
+    Count(core, 1);
+    RunTeamPass(core, memory, team.string(), TeamPass::Sync);
+    const std::string id = RunningId(core);
+    ASSERT_EQ(FileEnd(team, id), LogEnd(core, id));
+
+    int rewrites = 0;
+    for (int second = 3; second <= 120; second += 3) {
+        clock.Advance(3);
+        Count(core, 3);
+        const ino_t before = Inode(team);
+        RunTeamPass(core, memory, team.string(), TeamPass::Sync);
+        if (Inode(team) != before) {
+            ++rewrites;
+            EXPECT_EQ(FileEnd(team, id), LogEnd(core, id)) << second;
+        } else {
+            EXPECT_GE(FileEnd(team, id), LogEnd(core, id) - TeamRewriteSeconds) << second;
+        }
+    }
+    EXPECT_EQ(rewrites, 2);
+}
+
+// Everything but the running entry's end reaches the file at the next pass,
+// and with it the end that the file lacked.
+TEST_F(TeamSyncTest, EverythingButTheRunningEndIsWrittenAtOnce)
+{
+    struct Case {
+        const char* name;
+        void (*act)(TimerCore& core);
+    };
+    const Case cases[] = {
+        {"the instance stops counting",
+         [](TimerCore& core) {
+             std::lock_guard lock(core.mutex);
+             core.counting = false;
+         }},
+        {"an entry is deleted", [](TimerCore& core) { SetDeleted(core, "b-1", true); }},
+        {"RESET", [](TimerCore& core) { ResetWorkLog(core); }},
+        {"a new title", [](TimerCore& core) { core.SetProjectName("Second verse"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(team, TeamText({Entry("b-1", "Bob", clock.system - 9000)}));
+        TimerCore core(false, clock);
+        core.SetUserName("Ann");
+        core.JoinTeamFile(team.string());
+        TeamSyncMemory memory;
+        Count(core, 1);
+        RunTeamPass(core, memory, team.string(), TeamPass::Sync);
+        clock.Advance(3);
+        Count(core, 3);
+        RunTeamPass(core, memory, team.string(), TeamPass::Sync);
+        const std::string id = RunningId(core);
+        ASSERT_LT(FileEnd(team, id), LogEnd(core, id));
+
+        c.act(core);
+        const ino_t before = Inode(team);
+        RunTeamPass(core, memory, team.string(), TeamPass::Sync);
+        EXPECT_NE(Inode(team), before);
+        EXPECT_EQ(FileEnd(team, id), LogEnd(core, id));
+        EXPECT_EQ(FileIds(team), LogIds(core));
+    }
+}
+
+// A live instance's running end reaches the file when the project is saved
+// and when the instance goes, however little time has passed.
+TEST_F(TeamSyncTest, SaveAndDestructionWriteTheRunningEnd)
+{
+    auto core = std::make_unique<TimerCore>(true, clock);
+    core->SetUserName("Ann");
+    Count(*core, 1);
+    ASSERT_TRUE(testing::CreateTeamFileAndWait(*core, team.string()));
+    const std::string id = RunningId(*core);
+    // Two passes that begin after the entry grew: the second surely saw it.
+    const auto growUnwritten = [&] {
+        Count(*core, 3);
+        for (int pass = 0; pass < 2; ++pass) {
+            {
+                std::lock_guard lock(core->mutex);
+                core->teamStatus = {};
+            }
+            core->teamSync->Wake();
+            ASSERT_TRUE(WaitFor([&] { return StartsWith(Read(*core, &TimerCore::teamStatus), "Synced "); }));
+        }
+        ASSERT_LT(FileEnd(team, id), LogEnd(*core, id));
+    };
+
+    growUnwritten();
+    WriteStateText(*core);
+    EXPECT_TRUE(WaitFor([&] { return FileEnd(team, id) == LogEnd(*core, id); }));
+
+    growUnwritten();
+    const double end = LogEnd(*core, id);
+    core.reset();
+    EXPECT_EQ(FileEnd(team, id), end);
 }
 
 }  // namespace
