@@ -2,47 +2,17 @@
 // does, with the features the framework asks for.
 
 #include "address_space.h"
-
-#include "lv2/atom.h"
-#include "lv2/buf-size.h"
-#include "lv2/lv2.h"
-#include "lv2/options.h"
-#include "lv2/urid.h"
-#include "lv2/worker.h"
+#include "lv2_host_features.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 namespace korvane::testhost {
 namespace {
-
-// The host's URID map: every URI gets the next number.
-class UridMap {
-public:
-    UridMap() : map{this, Map} {}
-    LV2_URID_Map map;
-
-private:
-    static LV2_URID Map(LV2_URID_Map_Handle handle, const char* uri) {
-        auto& ids = static_cast<UridMap*>(handle)->ids;
-        const auto found = ids.find(uri);
-        if (found != ids.end())
-            return found->second;
-        const LV2_URID id = static_cast<LV2_URID>(ids.size() + 1);
-        ids.emplace(uri, id);
-        return id;
-    }
-    std::map<std::string, LV2_URID> ids;
-};
-
-LV2_Worker_Status ScheduleWork(LV2_Worker_Schedule_Handle, uint32_t, const void*) {
-    return LV2_WORKER_SUCCESS;
-}
 
 class Lv2HostTest : public ::testing::Test {
 protected:
@@ -53,10 +23,6 @@ protected:
         using DescriptorFunction = const LV2_Descriptor* (*)(uint32_t);
         const auto entry = reinterpret_cast<DescriptorFunction>(dlsym(library, "lv2_descriptor"));
         descriptor = entry != nullptr ? entry(0) : nullptr;
-        blockLength = 512;
-        options[0] = {LV2_OPTIONS_INSTANCE, 0, uridMap.map.map(uridMap.map.handle, LV2_BUF_SIZE__maxBlockLength),
-                      sizeof(int32_t), uridMap.map.map(uridMap.map.handle, LV2_ATOM__Int), &blockLength};
-        options[1] = {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr};
     }
     ~Lv2HostTest() override {
         if (library != nullptr)
@@ -64,19 +30,12 @@ protected:
     }
 
     LV2_Handle Instantiate() {
-        return descriptor->instantiate(descriptor, 48000.0, "", features);
+        return descriptor->instantiate(descriptor, 48000.0, "", host.Features());
     }
 
     void* library = nullptr;
     const LV2_Descriptor* descriptor = nullptr;
-    UridMap uridMap;
-    int32_t blockLength = 0;
-    LV2_Options_Option options[2] = {};
-    LV2_Worker_Schedule worker{nullptr, ScheduleWork};
-    const LV2_Feature optionsFeature{LV2_OPTIONS__options, options};
-    const LV2_Feature mapFeature{LV2_URID__map, &uridMap.map};
-    const LV2_Feature workerFeature{LV2_WORKER__schedule, &worker};
-    const LV2_Feature* features[4] = {&optionsFeature, &mapFeature, &workerFeature, nullptr};
+    Lv2HostFeatures host;
 };
 
 // With no room for a thread's stack the worker cannot start: instantiate
