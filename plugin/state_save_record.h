@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace korvane {
 
@@ -22,8 +23,10 @@ void NoteStateHandedOver(std::size_t size);
 void NoteStateSaveFailure();
 // Forgets what was noted, before the framework's save runs.
 void ForgetStateSave();
-// Whether `frame`, what the framework's save wrote, holds the whole state
-// text that the plug-in handed over since ForgetStateSave.
+// Whether `value`, what the framework's save hands the host, is the whole
+// state text that the plug-in handed over since ForgetStateSave.
+bool HoldsWholeState(std::string_view value);
+// The same for `frame`, the framework's CLAP and VST3 frame.
 bool FrameHoldsWholeState(const std::string& frame);
 
 }  // namespace korvane

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -10,9 +11,11 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* __libc_realloc(void* pointer, std::size_t size);
 
 namespace korvane::testhost {
 namespace {
@@ -24,6 +27,48 @@ std::atomic<bool> failed{false};
 // The module's operator new.
 std::uintptr_t newBegin = 0;
 std::uintptr_t newEnd = 0;
+// The module's code, when every call from it fails.
+std::uintptr_t codeBegin = 0;
+std::uintptr_t codeEnd = 0;
+
+// The span of the executable segments of the module loaded at `base`.
+std::pair<std::uintptr_t, std::uintptr_t> CodeOfModule(std::uintptr_t base) {
+    struct Search {
+        std::uintptr_t base;
+        std::uintptr_t begin = UINTPTR_MAX;
+        std::uintptr_t end = 0;
+    } search{base};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            auto& search = *static_cast<Search*>(data);
+            if (info->dlpi_addr != search.base)
+                return 0;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X) != 0) {
+                    search.begin = std::min<std::uintptr_t>(search.begin, search.base + segment.p_vaddr);
+                    search.end = std::max<std::uintptr_t>(search.end, search.base + segment.p_vaddr + segment.p_memsz);
+                }
+            }
+            return 1;
+        },
+        &search);
+    return search.end != 0 ? std::pair{search.begin, search.end} : std::pair<std::uintptr_t, std::uintptr_t>{0, 0};
+}
+
+// Whether the allocation called from `caller` is to fail.
+bool FailsNow(std::uintptr_t caller) {
+    if (!armed.load(std::memory_order_relaxed))
+        return false;
+    const bool fromModule = (caller >= newBegin && caller < newEnd) || (caller >= codeBegin && caller < codeEnd);
+    // The nth and, while `failing` lasts, the ones after it.
+    if (!fromModule || remaining.fetch_sub(1) > 1)
+        return false;
+    armed = failing.fetch_sub(1) > 1;
+    failed = true;
+    errno = ENOMEM;
+    return true;
+}
 
 // The range of the function `name` in the symbol table of the ELF file at
 // `path`, relative to its load address; empty when it has none.
@@ -53,7 +98,8 @@ std::pair<std::uintptr_t, std::uintptr_t> FunctionInFile(const char* path, std::
 
 }  // namespace
 
-FailingAllocation::FailingAllocation(const void* symbolInModule, std::size_t nth, std::size_t count) {
+FailingAllocation::FailingAllocation(const void* symbolInModule, std::size_t nth, std::size_t count,
+                                     FailingCalls calls) {
     Dl_info info{};
     // Read once: the module stays loaded while the program runs.
     static std::string path;
@@ -65,6 +111,8 @@ FailingAllocation::FailingAllocation(const void* symbolInModule, std::size_t nth
     const auto base = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
     newBegin = base + range.first;
     newEnd = base + range.second;
+    std::tie(codeBegin, codeEnd) =
+        calls == FailingCalls::AnyInModule ? CodeOfModule(base) : std::pair<std::uintptr_t, std::uintptr_t>{0, 0};
     failed = false;
     remaining = static_cast<long>(nth);
     failing = count;
@@ -79,15 +127,11 @@ bool FailingAllocation::Failed() const { return failed; }
 
 extern "C" void* malloc(std::size_t size) {
     using namespace korvane::testhost;
-    if (armed.load(std::memory_order_relaxed)) {
-        const auto caller = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
-        // The nth and, while `failing` lasts, the ones after it.
-        if (caller >= newBegin && caller < newEnd && remaining.fetch_sub(1) <= 1) {
-            armed = failing.fetch_sub(1) > 1;
-            failed = true;
-            errno = ENOMEM;
-            return nullptr;
-        }
-    }
-    return __libc_malloc(size);
+    return FailsNow(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0))) ? nullptr : __libc_malloc(size);
+}
+
+extern "C" void* realloc(void* pointer, std::size_t size) {
+    using namespace korvane::testhost;
+    return FailsNow(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0))) ? nullptr
+                                                                                    : __libc_realloc(pointer, size);
 }

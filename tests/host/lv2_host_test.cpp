@@ -2,7 +2,7 @@
 // does, with the features the framework asks for.
 
 #include "address_space.h"
-#include "lv2_host_features.h"
+#include "lv2_test_host.h"
 
 #include <gtest/gtest.h>
 

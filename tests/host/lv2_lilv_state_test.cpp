@@ -8,10 +8,9 @@
 #include "clap_test_host.h"
 #include "framework_state_frame.h"
 
-#include "lv2_host_features.h"
+#include "lv2_test_host.h"
 
 #include "lilv/lilv.h"
-#include "lv2/state.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +24,6 @@ namespace korvane::testhost {
 namespace {
 
 constexpr const char* kPluginUri = "https://quenlit.audio/plugins/korvane-free";
-constexpr const char* kStateKeyUri = "urn:distrho:korvane";
 
 const void* NoPortValue(const char*, void*, uint32_t* size, uint32_t* type) {
     *size = 0;
@@ -34,36 +32,6 @@ const void* NoPortValue(const char*, void*, uint32_t* size, uint32_t* type) {
 }
 
 void IgnorePortValue(const char*, void*, const void*, uint32_t, uint32_t) {}
-
-// The state text an instance hands the host through the state interface.
-struct StoredText {
-    LV2_URID key;
-    std::string text;
-    static LV2_State_Status Store(LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t,
-                                  uint32_t) {
-        auto* self = static_cast<StoredText*>(handle);
-        if (key == self->key)
-            self->text.assign(static_cast<const char*>(value), size > 0 ? size - 1 : 0);
-        return LV2_STATE_SUCCESS;
-    }
-};
-
-// The state text a host hands an instance through the state interface.
-struct RetrievedText {
-    LV2_URID key;
-    LV2_URID type;
-    std::string text;
-    static const void* Retrieve(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
-                                uint32_t* flags) {
-        auto* self = static_cast<RetrievedText*>(handle);
-        if (key != self->key)
-            return nullptr;
-        *size = self->text.size() + 1;
-        *type = self->type;
-        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-        return self->text.c_str();
-    }
-};
 
 class LilvStateTest : public ::testing::Test {
 protected:
@@ -94,45 +62,39 @@ protected:
     }
 
     LilvInstance* Instantiate() {
-        LilvInstance* instance = lilv_plugin_instantiate(plugin, 48000.0, urids.Features());
+        LilvInstance* instance = lilv_plugin_instantiate(plugin, 48000.0, host.Features());
         if (instance != nullptr)
             instances.push_back(instance);
         return instance;
     }
 
-    static const LV2_State_Interface* StateInterface(LilvInstance* instance) {
-        return static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(instance, LV2_STATE__interface));
-    }
-
     void Restore(LilvInstance* instance, const std::string& text) {
-        RetrievedText retrieved{urids.Id(kStateKeyUri), urids.Id(LV2_ATOM__String), text};
-        ASSERT_EQ(StateInterface(instance)->restore(lilv_instance_get_handle(instance), RetrievedText::Retrieve,
-                                                    &retrieved, 0, nullptr),
+        EXPECT_EQ(RestoreStateText(lilv_instance_get_descriptor(instance), lilv_instance_get_handle(instance), host,
+                                   text),
                   LV2_STATE_SUCCESS);
     }
 
     std::string StateText(LilvInstance* instance) {
-        StoredText stored{urids.Id(kStateKeyUri), {}};
-        EXPECT_EQ(StateInterface(instance)->save(lilv_instance_get_handle(instance), StoredText::Store, &stored, 0,
-                                                 nullptr),
+        std::string text;
+        EXPECT_EQ(SaveStateText(lilv_instance_get_descriptor(instance), lilv_instance_get_handle(instance), host, text),
                   LV2_STATE_SUCCESS);
-        return stored.text;
+        return text;
     }
 
     // A host's save of `instance` into a folder of its own and the reopening
     // of what it wrote, restored into a new instance.
     LilvInstance* SavedAndReopened(LilvInstance* instance) {
         const std::string folder = work + "/save-" + std::to_string(++saves);
-        LilvState* state = lilv_state_new_from_instance(plugin, instance, &urids.map, nullptr, nullptr, nullptr,
+        LilvState* state = lilv_state_new_from_instance(plugin, instance, &host.map, nullptr, nullptr, nullptr,
                                                         folder.c_str(), NoPortValue, nullptr,
                                                         LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr);
         EXPECT_NE(state, nullptr);
         if (state == nullptr)
             return nullptr;
-        EXPECT_EQ(lilv_state_save(world, &urids.map, &urids.unmap, state, nullptr, folder.c_str(), "state.ttl"), 0);
+        EXPECT_EQ(lilv_state_save(world, &host.map, &host.unmap, state, nullptr, folder.c_str(), "state.ttl"), 0);
         lilv_state_free(state);
 
-        LilvState* reopened = lilv_state_new_from_file(world, &urids.map, nullptr, (folder + "/state.ttl").c_str());
+        LilvState* reopened = lilv_state_new_from_file(world, &host.map, nullptr, (folder + "/state.ttl").c_str());
         EXPECT_NE(reopened, nullptr) << "lilv could not read the saved state";
         if (reopened == nullptr)
             return nullptr;
@@ -158,7 +120,7 @@ protected:
     std::vector<LilvInstance*> instances;
     std::string work;
     int saves = 0;
-    Lv2HostFeatures urids;
+    Lv2HostFeatures host;
 };
 
 ClapModule* LilvStateTest::clap = nullptr;
