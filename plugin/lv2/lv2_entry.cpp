@@ -4,11 +4,9 @@
 // whose entries cannot let an exception through the C call: an instance whose
 // worker thread or random source cannot start, or an editor that cannot be
 // built, is refused with null, the LV2 way to say that instantiation failed.
-// The state interface is the framework's with a check around each call: a
-// save hands the host the whole state text or reports a failure, and a
-// restore that did not apply the host's state text whole reports one. Every
-// other function is the framework's own, so the handles and the editor's
-// instance access are unchanged.
+// The state interface is the framework's with a check around each call
+// (checked_state.h), and its worker lets no exception through either. Every other function is the framework's own, so the
+// handles and the editor's instance access are unchanged.
 
 #undef lv2_descriptor
 #undef lv2ui_descriptor
@@ -16,14 +14,13 @@
 #include "lv2/lv2.h"
 #include "lv2/state.h"
 #include "lv2/ui.h"
+#include "lv2/worker.h"
 
+#include "checked_state.h"
 #include "no_throw.h"
-#include "state_load_record.h"
-#include "state_save_record.h"
 #include "unowned_plugin.h"
 
 #include <cstring>
-#include <string_view>
 
 extern "C" const LV2_Descriptor* korvane_dpf_lv2_descriptor(uint32_t index);
 extern "C" const LV2UI_Descriptor* korvane_dpf_lv2ui_descriptor(uint32_t index);
@@ -55,8 +52,17 @@ const LV2_Descriptor* Framework() {
 LV2_Handle Instantiate(const LV2_Descriptor*, double sampleRate, const char* bundlePath,
                        const LV2_Feature* const* features) {
     return korvane::NoThrow(LV2_Handle{nullptr}, [&] {
-        return korvane::MakeInstance(
+        const LV2_Handle instance = korvane::MakeInstance(
             [&] { return Framework()->instantiate(Framework(), sampleRate, bundlePath, features); });
+        if (instance == nullptr)
+            return instance;
+        // An instance whose state key is unknown could not save.
+        const bool noted = korvane::NoThrow(false, [&] { return korvane::NoteStateKey(instance, features); });
+        if (!noted) {
+            Framework()->cleanup(instance);
+            return LV2_Handle{nullptr};
+        }
+        return instance;
     });
 }
 
@@ -68,88 +74,44 @@ void Deactivate(LV2_Handle instance) {
     korvane::NoThrow([&] { Framework()->deactivate(instance); });
 }
 
-// The audio thread's entry, which may not take the memory reserve again.
 void Run(LV2_Handle instance, uint32_t frames) {
-    try {
-        Framework()->run(instance, frames);
-    } catch (...) {
-    }
+    korvane::NoThrowInRealTime([&] { Framework()->run(instance, frames); });
 }
 
-// State
-
-const LV2_State_Interface* FrameworkState() {
-    return static_cast<const LV2_State_Interface*>(Framework()->extension_data(LV2_STATE__interface));
+void Cleanup(LV2_Handle instance) {
+    korvane::ForgetStateKey(instance);
+    Framework()->cleanup(instance);
 }
 
-// Stands between the framework's save and the host's store. The framework
-// stores whatever its own copies kept of the plug-in's state text, an empty
-// one too, and reports success; only a whole text reaches the host.
-struct CheckedStore {
-    LV2_State_Store_Function store;
-    LV2_State_Handle handle;
-    bool stored = false;
-    bool refused = false;
+// The framework's worker applies state changes that the editor sends.
+const LV2_Worker_Interface* frameworkWorker = nullptr;
 
-    static LV2_State_Status Store(LV2_State_Handle self, uint32_t key, const void* value, size_t size, uint32_t type,
-                                  uint32_t flags) {
-        auto* checked = static_cast<CheckedStore*>(self);
-        // The framework's value ends with its NUL.
-        const std::string_view text(static_cast<const char*>(value), size > 0 ? size - 1 : 0);
-        LV2_State_Status status = LV2_STATE_ERR_UNKNOWN;
-        if (korvane::HoldsWholeState(text))
-            status = checked->store(checked->handle, key, value, size, type, flags);
-        checked->stored = checked->stored || status == LV2_STATE_SUCCESS;
-        checked->refused = checked->refused || status != LV2_STATE_SUCCESS;
-        return status;
-    }
-};
-
-LV2_State_Status Save(LV2_Handle instance, LV2_State_Store_Function store, LV2_State_Handle handle, uint32_t flags,
-                      const LV2_Feature* const* features) {
-    return korvane::NoThrow(LV2_STATE_ERR_UNKNOWN, [&] {
-        CheckedStore checked{store, handle};
-        korvane::ForgetStateSave();
-        const LV2_State_Status result = FrameworkState()->save(instance, CheckedStore::Store, &checked, flags, features);
-        if (result != LV2_STATE_SUCCESS)
-            return result;
-        return checked.stored && !checked.refused ? LV2_STATE_SUCCESS : LV2_STATE_ERR_UNKNOWN;
-    });
+LV2_Worker_Status Work(LV2_Handle instance, LV2_Worker_Respond_Function respond, LV2_Worker_Respond_Handle handle,
+                       uint32_t size, const void* data) {
+    return korvane::NoThrow(LV2_WORKER_ERR_UNKNOWN,
+                            [&] { return frameworkWorker->work(instance, respond, handle, size, data); });
 }
 
-// Stands between the framework's restore and the host's retrieve: the value
-// the host hands over is the one the plug-in must apply.
-struct NotedRetrieve {
-    LV2_State_Retrieve_Function retrieve;
-    LV2_State_Handle handle;
-    korvane::ExpectedStateLoad& expected;
+LV2_Worker_Status WorkResponse(LV2_Handle instance, uint32_t size, const void* body) {
+    return korvane::NoThrow(LV2_WORKER_ERR_UNKNOWN,
+                            [&] { return frameworkWorker->work_response(instance, size, body); });
+}
 
-    static const void* Retrieve(LV2_State_Handle self, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) {
-        auto* noted = static_cast<NotedRetrieve*>(self);
-        const void* value = noted->retrieve(noted->handle, key, size, type, flags);
-        if (value != nullptr && *size > 0)
-            noted->expected.Expect(std::string_view(static_cast<const char*>(value),
-                                                    strnlen(static_cast<const char*>(value), *size)));
-        return value;
-    }
-};
-
-LV2_State_Status Restore(LV2_Handle instance, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
-                         uint32_t flags, const LV2_Feature* const* features) {
-    return korvane::NoThrow(LV2_STATE_ERR_UNKNOWN, [&] {
-        korvane::ExpectedStateLoad expected{std::string_view()};
-        NotedRetrieve noted{retrieve, handle, expected};
-        const LV2_State_Status result =
-            FrameworkState()->restore(instance, NotedRetrieve::Retrieve, &noted, flags, features);
-        return result == LV2_STATE_SUCCESS && !expected.Whole() ? LV2_STATE_ERR_UNKNOWN : result;
-    });
+const LV2_Worker_Interface* GuardedWorker(const LV2_Worker_Interface* framework) {
+    static const LV2_Worker_Interface worker = [framework] {
+        frameworkWorker = framework;
+        return LV2_Worker_Interface{Work, WorkResponse, framework->end_run};
+    }();
+    return &worker;
 }
 
 const void* ExtensionData(const char* uri) {
-    static const LV2_State_Interface state = {Save, Restore};
-    if (std::strcmp(uri, LV2_STATE__interface) == 0)
-        return FrameworkState() != nullptr ? &state : nullptr;
-    return Framework()->extension_data(uri);
+    const void* data = Framework()->extension_data(uri);
+    if (data != nullptr && std::strcmp(uri, LV2_STATE__interface) == 0)
+        return korvane::CheckedStateInterface(static_cast<const LV2_State_Interface*>(data));
+    if (data != nullptr && std::strcmp(uri, LV2_WORKER__interface) == 0)
+        return GuardedWorker(static_cast<const LV2_Worker_Interface*>(data));
+    return data;
 }
 
 LV2_Descriptor Adapted() {
@@ -158,6 +120,7 @@ LV2_Descriptor Adapted() {
     descriptor.activate = Activate;
     descriptor.deactivate = Deactivate;
     descriptor.run = Run;
+    descriptor.cleanup = Cleanup;
     descriptor.extension_data = ExtensionData;
     return descriptor;
 }

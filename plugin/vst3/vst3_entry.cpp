@@ -26,6 +26,7 @@
 #include "replaced_function.h"
 
 #include "description_instance.h"
+#include "memory_reserve.h"
 #include "framework_state.h"
 #include "state_load_record.h"
 #include "state_save_record.h"
@@ -39,6 +40,7 @@
 
 #include "DistrhoDefines.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -64,6 +66,7 @@ ReplacedFunction<QueryInterfaceFunction> queryComponent;
 ReplacedFunction<CreateViewFunction> createView;
 ReplacedFunction<GetStateFunction> getState;
 ReplacedFunction<SetStateFunction> setState;
+ReplacedFunction<decltype(v3_audio_processor::setup_processing)> setupProcessing;
 
 template <typename Object>
 Object* Inline(void* object)
@@ -184,12 +187,24 @@ v3_result V3_API SetState(void* self, v3_bstream** stream)
     });
 }
 
+// The framework deletes its buffer for blocks and then makes the new one;
+// should that fail, it keeps the deleted buffer and deletes it again later.
+// The memory for it is set aside first, for that allocation to fall back on,
+// and without it the setup is refused with the old buffer in place.
+v3_result V3_API SetupProcessing(void* self, v3_process_setup* setup)
+{
+    return NoThrow(v3_result{V3_INTERNAL_ERR}, [&] {
+        const SpareMemory spare(sizeof(float) * static_cast<std::size_t>(std::max(setup->max_block_size, 0)));
+        return spare.Held() ? setupProcessing.Framework()(self, setup) : v3_result{V3_INTERNAL_ERR};
+    });
+}
+
 // The audio processor's entries may activate the plug-in, which the
 // framework's process does on the audio thread when the host has not.
 void GuardProcessor(v3_audio_processor& processor)
 {
     GuardedEntry<&v3_audio_processor::set_bus_arrangements, V3_INTERNAL_ERR>::Put(processor);
-    GuardedEntry<&v3_audio_processor::setup_processing, V3_INTERNAL_ERR>::Put(processor);
+    setupProcessing.Replace(processor.setup_processing, SetupProcessing);
     GuardedEntry<&v3_audio_processor::set_processing, V3_INTERNAL_ERR>::Put(processor);
     GuardedEntry<&v3_audio_processor::process, V3_INTERNAL_ERR, true>::Put(processor);
 }

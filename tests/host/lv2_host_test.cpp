@@ -2,6 +2,8 @@
 // does, with the features the framework asks for.
 
 #include "address_space.h"
+#include "failing_allocations.h"
+#include "load_sweep.h"
 #include "lv2_test_host.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,12 @@ protected:
         return descriptor->instantiate(descriptor, 48000.0, "", host.Features());
     }
 
+    std::string StateText(LV2_Handle instance) {
+        std::string text;
+        EXPECT_EQ(SaveStateText(descriptor, instance, host, text), LV2_STATE_SUCCESS);
+        return text;
+    }
+
     void* library = nullptr;
     const LV2_Descriptor* descriptor = nullptr;
     Lv2HostFeatures host;
@@ -61,6 +69,72 @@ TEST_F(Lv2HostTest, InstanceWhoseWorkerCannotStartIsRefused) {
     if (next != nullptr)
         descriptor->cleanup(next);
     descriptor->cleanup(running);
+}
+
+// One allocation of the plug-in's fails for good, each in turn, while an
+// instance is made, activated and deactivated, and while a new instance,
+// never restored nor saved before, is saved: no call lets an exception into
+// the host, which would end it, and each save either stores the whole state
+// text or reports a failure, never an empty state that the host would keep
+// as the project. Failing every call from the module's code reaches the
+// framework's strings too, which lose their text when they cannot copy it.
+TEST_F(Lv2HostTest, EachFailedAllocationIsAFailureTheHostHears) {
+    ASSERT_NE(descriptor, nullptr) << dlerror();
+    const LV2_Handle reference = Instantiate();
+    ASSERT_NE(reference, nullptr);
+    const std::string whole = StateText(reference);
+    descriptor->cleanup(reference);
+    ASSERT_EQ(whole.rfind("KORVANE-STATE=", 0), 0u) << whole;
+    for (const FailingCalls calls : {FailingCalls::OperatorNew, FailingCalls::AnyInModule}) {
+        int refused = 0;
+        size_t nth = 1;
+        for (bool failed = true; failed; ++nth) {
+            SCOPED_TRACE(testing::Message() << "allocation " << nth << (calls == FailingCalls::AnyInModule ? " of any" : ""));
+            std::string text;
+            LV2_State_Status saved = LV2_STATE_ERR_UNKNOWN;
+            LV2_Handle instance = nullptr;
+            {
+                const FailingAllocation failing(descriptor, nth, 2, calls);
+                instance = Instantiate();
+                if (instance != nullptr) {
+                    descriptor->activate(instance);
+                    descriptor->deactivate(instance);
+                    saved = SaveStateText(descriptor, instance, host, text);
+                }
+                failed = failing.Failed();
+            }
+            if (instance != nullptr) {
+                EXPECT_EQ(text, saved == LV2_STATE_SUCCESS ? whole : "");
+                refused += saved != LV2_STATE_SUCCESS;
+                descriptor->cleanup(instance);
+            }
+            ASSERT_LT(nth, 5000u);
+        }
+        EXPECT_GT(refused, 0);
+    }
+}
+
+TEST_F(Lv2HostTest, EachFailedAllocationInARestoreKeepsTheProjectOrRestoresItWhole) {
+    ASSERT_NE(descriptor, nullptr) << dlerror();
+    const LV2_Handle instance = Instantiate();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(RestoreStateText(descriptor, instance, host, StateText(instance)), LV2_STATE_SUCCESS);
+    const std::string before = StateText(instance);
+    const std::string other = OtherProject(before);
+    std::string whole;
+    {
+        const LV2_Handle reference = Instantiate();
+        ASSERT_NE(reference, nullptr);
+        EXPECT_EQ(RestoreStateText(descriptor, reference, host, other), LV2_STATE_SUCCESS);
+        whole = StateText(reference);
+        descriptor->cleanup(reference);
+    }
+    ExpectEachFailedLoadKeepsTheProjectOrLoadsItWhole(
+        descriptor, before, whole,
+        [&] { return RestoreStateText(descriptor, instance, host, other) == LV2_STATE_SUCCESS; },
+        [&] { return StateText(instance); },
+        [&] { EXPECT_EQ(RestoreStateText(descriptor, instance, host, before), LV2_STATE_SUCCESS); });
+    descriptor->cleanup(instance);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 # does. Without glibc's cache of ended threads' stacks a new thread needs new
 # address space, which a test can then deny.
 if(TARGET korvane-lv2)
-  add_executable(korvane_lv2_host_test ${PROJECT_SOURCE_DIR}/tests/host/lv2_host_test.cpp)
+  add_executable(korvane_lv2_host_test
+    ${PROJECT_SOURCE_DIR}/tests/host/lv2_host_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/host/failing_allocations.cpp)
   target_include_directories(korvane_lv2_host_test SYSTEM PRIVATE ${DPF_ROOT_DIR}/distrho/src)
   target_compile_definitions(korvane_lv2_host_test PRIVATE KORVANE_LV2_FILE="$<TARGET_FILE:korvane-lv2>")
   target_link_libraries(korvane_lv2_host_test PRIVATE GTest::gtest GTest::gtest_main ${CMAKE_DL_LIBS})
