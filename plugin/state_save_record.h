@@ -12,7 +12,7 @@ inline constexpr const char* kStateKey = "korvane";
 // The framework takes whatever text the plug-in's state save returns, loses
 // it when its own copies find no memory, and reports success to the host all
 // the same. The plug-in notes here what it handed over, and each format's
-// adapter checks the framework's frame against that afterwards, so that the
+// adapter checks what the framework saved against that afterwards, so that the
 // host hears of the failure instead of keeping an empty or cut state. Per
 // thread: the host saves each instance on one thread.
 
