@@ -272,7 +272,9 @@ bool CLAP_ABI Init(const char* path) {
     return RunModuleEntry([path] { return korvane_dpf_clap_entry.init(path); });
 }
 
-void CLAP_ABI Deinit() { korvane_dpf_clap_entry.deinit(); }
+void CLAP_ABI Deinit() {
+    NoThrow([] { korvane_dpf_clap_entry.deinit(); });
+}
 
 const void* CLAP_ABI GetFactory(const char* id) {
     return std::strcmp(id, CLAP_PLUGIN_FACTORY_ID) == 0 ? &kFactory : nullptr;
