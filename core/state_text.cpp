@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <optional>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "core/album_link.h"
 #include "core/album_sync.h"

@@ -5,8 +5,9 @@
 // worker thread or random source cannot start, or an editor that cannot be
 // built, is refused with null, the LV2 way to say that instantiation failed.
 // The state interface is the framework's with a check around each call
-// (checked_state.h), and its worker lets no exception through either. Every other function is the framework's own, so the
-// handles and the editor's instance access are unchanged.
+// (checked_state.h), and its worker lets no exception through either. Every
+// other function is the framework's own, so the handles and the editor's
+// instance access are unchanged.
 
 #undef lv2_descriptor
 #undef lv2ui_descriptor

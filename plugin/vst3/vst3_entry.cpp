@@ -7,7 +7,8 @@
 // (its worker thread or random source) instead of letting the exception into
 // the host, the state save answers an error when the saved frame lacks the
 // state text, the state load answers one when the state text did not reach
-// the plug-in whole, and the edit controller that the component hands out makes
+// the plug-in whole, the component's and its audio processor's entries let no
+// exception out, and the edit controller that the component hands out makes
 // views whose entries let no exception out and whose size check keeps the
 // editor's canvas ratio.
 //
@@ -26,8 +27,8 @@
 #include "replaced_function.h"
 
 #include "description_instance.h"
-#include "memory_reserve.h"
 #include "framework_state.h"
+#include "memory_reserve.h"
 #include "state_load_record.h"
 #include "state_save_record.h"
 #include "unowned_plugin.h"
@@ -59,6 +60,7 @@ using QueryInterfaceFunction = decltype(v3_funknown::query_interface);
 using CreateViewFunction = decltype(v3_edit_controller::create_view);
 using GetStateFunction = decltype(v3_component::get_state);
 using SetStateFunction = decltype(v3_component::set_state);
+using SetupProcessingFunction = decltype(v3_audio_processor::setup_processing);
 
 ReplacedFunction<CreateInstanceFunction> createInstance;
 ReplacedFunction<InitializeFunction> initialize;
@@ -66,7 +68,7 @@ ReplacedFunction<QueryInterfaceFunction> queryComponent;
 ReplacedFunction<CreateViewFunction> createView;
 ReplacedFunction<GetStateFunction> getState;
 ReplacedFunction<SetStateFunction> setState;
-ReplacedFunction<decltype(v3_audio_processor::setup_processing)> setupProcessing;
+ReplacedFunction<SetupProcessingFunction> setupProcessing;
 
 template <typename Object>
 Object* Inline(void* object)
