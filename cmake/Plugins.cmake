@@ -25,11 +25,12 @@ dpf_add_plugin(korvane
 korvane_add_clap_plugin(korvane dgl-opengl)
 
 # The framework's lv2_descriptor and lv2ui_descriptor are compiled under other
-# names; plugin/lv2/ exports the ones the host calls, whose instantiate lets no
-# exception out.
+# names; plugin/lv2/ exports the ones the host calls, which let no exception
+# out and check every state save and restore.
 target_compile_definitions(korvane-lv2 PRIVATE lv2_descriptor=korvane_dpf_lv2_descriptor
                                                lv2ui_descriptor=korvane_dpf_lv2ui_descriptor)
-target_sources(korvane-lv2 PRIVATE ${PROJECT_SOURCE_DIR}/plugin/lv2/lv2_entry.cpp)
+file(GLOB KORVANE_LV2_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/plugin/lv2/*.cpp)
+target_sources(korvane-lv2 PRIVATE ${KORVANE_LV2_SOURCES})
 target_include_directories(korvane-lv2 SYSTEM PRIVATE ${DPF_ROOT_DIR}/distrho/src)
 
 # Likewise GetPluginFactory and ModuleEntry: plugin/vst3/ exports the ones the

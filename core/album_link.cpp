@@ -114,27 +114,37 @@ std::string WriteAlbumLink(AlbumLink& link)
     return text;
 }
 
-void ReadAlbumLink(AlbumLink& link, const std::string& text)
+AlbumLinkText ParseAlbumLink(const std::string& text)
+{
+    AlbumLinkText parsed;
+    if (text.compare(0, LinkHeader.size(), LinkHeader) != 0)
+        return parsed;
+    std::size_t pos = LinkHeader.size();
+    parsed.albumPath = UnescapeField(NextLine(text, pos));
+    parsed.linkId = UnescapeField(NextLine(text, pos));
+    parsed.songTitle = UnescapeField(NextLine(text, pos));
+    if (!parsed.albumPath.empty() && pos < text.size())
+        parsed.songs = ReadAlbum(text.substr(pos));
+    if (parsed.linkId.empty())
+        parsed.linkId = NewLinkId();
+    return parsed;
+}
+
+void PutAlbumLink(AlbumLink& link, AlbumLinkText&& text) noexcept
 {
     std::lock_guard<std::mutex> lock(link.mutex);
-    link.albumPath.clear();
-    link.songTitle.clear();
+    link.albumPath.swap(text.albumPath);
+    link.linkId.swap(text.linkId);
+    link.songTitle.swap(text.songTitle);
+    link.songs.swap(text.songs);
     link.status = {};
-    link.songs.clear();
     link.ownSongValid = false;
     ResetAlbumWriter(link);
-    if (text.compare(0, LinkHeader.size(), LinkHeader) != 0) {
-        link.linkId.clear();
-        return;
-    }
-    std::size_t pos = LinkHeader.size();
-    link.albumPath = UnescapeField(NextLine(text, pos));
-    link.linkId = UnescapeField(NextLine(text, pos));
-    link.songTitle = UnescapeField(NextLine(text, pos));
-    if (!link.albumPath.empty() && pos < text.size())
-        link.songs = ReadAlbum(text.substr(pos));
-    if (link.linkId.empty())
-        link.linkId = NewLinkId();
+}
+
+void ReadAlbumLink(AlbumLink& link, const std::string& text)
+{
+    PutAlbumLink(link, ParseAlbumLink(text));
 }
 
 std::string NewLinkId()

@@ -69,6 +69,20 @@ private:
 std::string WriteAlbumLink(AlbumLink& link);
 void ReadAlbumLink(AlbumLink& link, const std::string& text);
 
+// What an "ALBUMLINK 1" text holds, read apart from the link, so that a
+// restore that cannot read it whole leaves the link as it was. A text with
+// the header and no link id gets a new one.
+struct AlbumLinkText {
+    std::string albumPath;
+    std::string linkId;
+    std::string songTitle;
+    std::vector<AlbumSong> songs;
+};
+AlbumLinkText ParseAlbumLink(const std::string& text);
+// Puts what was read in place, with nothing left to fail; takes the link's
+// mutex.
+void PutAlbumLink(AlbumLink& link, AlbumLinkText&& text) noexcept;
+
 // 16 lower-case hex digits.
 std::string NewLinkId();
 

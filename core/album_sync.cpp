@@ -262,8 +262,10 @@ void StartAlbumWriter(TimerCore& core)
     // it here cannot wait on anything.
     if (link.writerThread.joinable())
         link.writerThread.join();
-    writer.running = true;
+    // Marked running only once the thread exists: a thread that cannot start
+    // leaves the writer to be started again by the next call.
     link.writerThread = std::thread(RunAlbumWriter, std::ref(core));
+    writer.running = true;
 }
 
 void StopAlbumWriter(AlbumLink& link)

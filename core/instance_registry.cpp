@@ -24,6 +24,14 @@ InstanceRegistry& Registry()
     return registry;
 }
 
+void ReserveActivation()
+{
+    InstanceRegistry& registry = Registry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.activeCores.reserve(registry.liveCores + 1);
+    ++registry.liveCores;
+}
+
 void SetActive(TimerCore& core, bool active)
 {
     if (!core.live)
@@ -71,6 +79,8 @@ void RemoveFromRegistry(const TimerCore& core)
     InstanceRegistry& registry = Registry();
     std::lock_guard<std::mutex> lock(registry.mutex);
     RemoveAll(registry.activeCores, &core);
+    if (core.live && registry.liveCores > 0)
+        --registry.liveCores;
 }
 
 }  // namespace korvane

@@ -1,7 +1,9 @@
 #include "core/state_text.h"
 
 #include <cmath>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "core/album_link.h"
 #include "core/album_sync.h"
@@ -89,12 +91,21 @@ void ReadStateText(TimerCore& core, const std::string& text)
     if (!IsStateText(text))
         return;
 
-    std::string logText;
-    std::string logoText;
+    // Everything is read apart from the core first: a text that cannot be
+    // read whole (memory short) must leave the project as it was, never
+    // half of one and half of the other.
+    std::optional<double> settings[SettingCount];
+    std::optional<double> baseSeconds;
+    std::optional<double> zoom;
+    std::optional<std::string> projectName;
+    std::optional<std::string> userName;
+    std::optional<std::string> teamPath;
+    std::optional<bool> customName;
+    std::string logoPath;
     std::string albumText;
+    WorkLog log;
     bool logSeen = false;
 
-    std::lock_guard lock(core.mutex);
     ForEachLine(text, [&](std::string_view line) {
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos)
@@ -105,37 +116,60 @@ void ReadStateText(TimerCore& core, const std::string& text)
 
         if (const int index = SettingIndex(key); index >= 0) {
             if (std::isfinite(number))
-                core.settings[index] = ClampSetting(index, number);
+                settings[index] = ClampSetting(index, number);
         } else if (key == "base") {
-            core.baseSeconds = std::isfinite(number) && number > 0 ? number : 0;
+            baseSeconds = std::isfinite(number) && number > 0 ? number : 0;
         } else if (key == "name") {
-            core.projectName = UnescapeStateValue(value);
+            projectName = UnescapeStateValue(value);
         } else if (key == "customname") {
-            core.customName = number != 0;
+            customName = number != 0;
         } else if (key == "user") {
             // Judged after unescaping: a value of nothing but NUL bytes is as
             // empty as a missing one and keeps the user from the environment.
             if (std::string user = UnescapeStateValue(value); !user.empty())
-                core.userName = std::move(user);
+                userName = std::move(user);
         } else if (key == "team") {
-            core.teamPath = UnescapeStateValue(value);
+            teamPath = UnescapeStateValue(value);
         } else if (key == "logo") {
-            logoText = UnescapeStateValue(value);
+            logoPath = UnescapeStateValue(value);
         } else if (key == "zoom") {
-            core.zoom = std::isfinite(number) && number >= 0.5 && number <= 3 ? number : 0;
+            zoom = std::isfinite(number) && number >= 0.5 && number <= 3 ? number : 0;
         } else if (key == "log") {
-            logText = UnescapeStateValue(value);
+            ReadWorkLog(log, UnescapeStateValue(value));
             logSeen = true;
         } else if (key == "album") {
             albumText = UnescapeStateValue(value);
         }
     });
+    AlbumLinkText album = ParseAlbumLink(albumText);
+    LogoImage logo;
+    if (!logoPath.empty() && !LoadLogoImage(logoPath, logo))
+        logo = LogoImage{};
 
-    ReadAlbumLink(core.albumLink, albumText);
+    // From here on nothing allocates: what was read is moved in place whole.
+    std::lock_guard lock(core.mutex);
+    for (int i = 0; i < SettingCount; ++i) {
+        if (settings[i])
+            core.settings[i] = *settings[i];
+    }
+    if (baseSeconds)
+        core.baseSeconds = *baseSeconds;
+    if (projectName)
+        core.projectName.swap(*projectName);
+    if (customName)
+        core.customName = *customName;
+    if (userName)
+        core.userName.swap(*userName);
+    if (teamPath)
+        core.teamPath.swap(*teamPath);
+    if (zoom)
+        core.zoom = *zoom;
+    PutAlbumLink(core.albumLink, std::move(album));
     core.albumWriteStamp = -1;
-    AlbumRestored(core);
-    if (logSeen)
-        ReadWorkLog(core.workLog, logText);
+    if (logSeen) {
+        core.workLog.entries.swap(log.entries);
+        core.workLog.ClearCurrentEntry();
+    }
     core.pendingSeconds = 0;
     // Time counted before the restore belongs to the old log: the next tick
     // hands over only what is counted from now on.
@@ -144,15 +178,21 @@ void ReadStateText(TimerCore& core, const std::string& text)
         const double open = core.clock.SteadySeconds() - core.segmentStart;
         core.loggedTotal += open > 0 ? open : 0;
     }
-    core.logoPath = std::move(logoText);
-    core.logo = LogoImage{};
-    if (!core.logoPath.empty() && !LoadLogoImage(core.logoPath, core.logo))
-        core.logo = LogoImage{};
+    core.logoPath.swap(logoPath);
+    std::swap(core.logo, logo);
     // The stored flag is not trusted; it follows the restored budget unit.
     core.nameLocked = SettingOn(core.settings[BudgetUnit]);
     core.changed = true;
     core.settings[Running] = 0;
-    TeamLinkRestored(core);
+
+    // The project stands restored whole even when the album writer's or the
+    // team sync's thread cannot start now; the next restore, album change or
+    // team link starts them. A JOIN still under way is overtaken first.
+    try {
+        TeamLinkRestored(core);
+        AlbumRestored(core);
+    } catch (...) {
+    }
 }
 
 }  // namespace korvane

@@ -1,7 +1,7 @@
 #include "core/text_escape.h"
 
 #include <algorithm>
-#include <utility>
+#include <string_view>
 
 namespace korvane {
 
@@ -27,13 +27,60 @@ std::string Unescape(std::string_view text, Translate translate)
     return out;
 }
 
-// The framework's CLAP and VST3 state writers turn 0xFF into their NUL
-// separator and their readers stop at 0xFE, so neither byte may stand raw in a
-// state value. Neither is ever part of UTF-8, but Latin-1 window titles, team
-// notes and paths bring them in. No earlier state holds these escapes: its
-// writer doubled every backslash.
-constexpr std::string_view kEscapedFe = "xfe";
-constexpr std::string_view kEscapedFf = "xff";
+// A state value reaches hosts' readers that refuse or misread some bytes, so
+// the state writes them as \xHH (two lowercase hex digits):
+// - 0xFE and 0xFF: the framework's CLAP and VST3 state writers turn 0xFF into
+//   their NUL separator and their readers stop at 0xFE;
+// - every other byte that is not part of well-formed UTF-8 (Latin-1 window
+//   titles, team notes and paths): the Turtle reader of LV2 hosts (serd)
+//   refuses the whole state file for one such byte;
+// - the double quote: serd 0.30 misreads a quote followed by a backslash in
+//   the long literal that holds the state, and every further save and reopen
+//   adds a backslash.
+// No earlier state holds \x followed by two lowercase hex digits but these
+// escapes: its writer doubled every backslash. An uppercase digit or a single
+// one is no escape, as before.
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// The length of the well-formed UTF-8 sequence at `at` (no overlong form, no
+// surrogate, nothing above U+10FFFF); 0 when the byte there begins none.
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : 0x80;
+        high = lead == 0xed ? 0x9f : 0xbf;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < length || byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xbf)
+            return 0;
+    }
+    return length;
+}
 
 // Appends `text` with every byte for which `replacement` answers a text
 // replaced by it; the bytes between are copied in runs, which keeps
@@ -94,17 +141,33 @@ std::string UnescapeField(std::string_view text)
 
 void AppendEscapedStateValue(std::string& out, const std::string& text)
 {
-    AppendEscaped(out, text, [](char c) -> const char* {
-        switch (c) {
-        case '\\': return "\\\\";
-        case '\n': return "\\n";
-        case '\r': return "\\r";
-        case '\xfe': return "\\xfe";
-        case '\xff': return "\\xff";
-        case '\0': return "";
-        default: return nullptr;
+    std::size_t run = 0;
+    const auto replace = [&](std::size_t at, std::string_view escaped) {
+        out.append(text, run, at - run);
+        out += escaped;
+        run = at + 1;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            if (const std::size_t length = Utf8SequenceLength(text, i); length != 0) {
+                i += length - 1;
+                continue;
+            }
+            const char hex[] = {'\\', 'x', kHexDigits[c >> 4], kHexDigits[c & 15]};
+            replace(i, std::string_view(hex, sizeof(hex)));
+            continue;
         }
-    });
+        switch (c) {
+        case '\\': replace(i, "\\\\"); break;
+        case '\n': replace(i, "\\n"); break;
+        case '\r': replace(i, "\\r"); break;
+        case '"': replace(i, "\\x22"); break;
+        case '\0': replace(i, ""); break;
+        default: break;
+        }
+    }
+    out.append(text, run, std::string::npos);
 }
 
 std::string EscapeStateValue(const std::string& text)
@@ -118,11 +181,9 @@ std::string EscapeStateValue(const std::string& text)
 std::string UnescapeStateValue(std::string_view text)
 {
     return Unescape(text, [](std::string_view escape, std::string& out) -> std::size_t {
-        for (const auto& [name, byte] : {std::pair{kEscapedFe, '\xfe'}, std::pair{kEscapedFf, '\xff'}}) {
-            if (escape.substr(0, name.size()) == name) {
-                out += byte;
-                return name.size();
-            }
+        if (escape.size() >= 3 && escape[0] == 'x' && HexDigit(escape[1]) >= 0 && HexDigit(escape[2]) >= 0) {
+            out += static_cast<char>(HexDigit(escape[1]) * 16 + HexDigit(escape[2]));
+            return 3;
         }
         const char c = escape[0];
         out += c == 'n' ? '\n' : c == 'r' ? '\r' : c;

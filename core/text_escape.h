@@ -10,9 +10,10 @@ namespace korvane {
 std::string EscapeField(const std::string& text);
 std::string UnescapeField(std::string_view text);
 
-// Text values of the state: backslash, LF and CR become \\, \n and \r, the
-// bytes 0xFE and 0xFF become \xfe and \xff; TAB is copied raw. The reader
-// keeps a raw 0xFE or 0xFF as it is.
+// Text values of the state: backslash, LF and CR become \\, \n and \r; the
+// double quote and every byte that is not part of well-formed UTF-8 (0xFE
+// and 0xFF among them) become \xHH with two lowercase hex digits; TAB and
+// well-formed UTF-8 are copied raw. The reader keeps any raw byte as it is.
 std::string EscapeStateValue(const std::string& text);
 std::string UnescapeStateValue(std::string_view text);
 

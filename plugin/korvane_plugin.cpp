@@ -3,6 +3,7 @@
 #include "core/instance_registry.h"
 #include "core/pass_through.h"
 #include "core/state_text.h"
+#include "state_load_record.h"
 #include "state_save_record.h"
 #include "unowned_plugin.h"
 
@@ -93,21 +94,17 @@ String KorvanePlugin::getState(const char* key) const {
 }
 
 void KorvanePlugin::setState(const char* key, const char* value) {
-    if (value == nullptr || std::strcmp(key, kStateKey) != 0 || !korvane::IsStateText(value))
+    if (value == nullptr || std::strcmp(key, kStateKey) != 0 || !korvane::MayApplyState(value) ||
+        !korvane::IsStateText(value))
         return;
-    // No exception may reach the host; what was read stays applied.
+    // No exception may reach the host. The text is applied whole or not at
+    // all, and the text kept for the next save changes only with it: a load
+    // that fails leaves the instance as it was.
     try {
-        lastStateText.assign(value);
-    } catch (...) {
-        // A text from before this restore belongs to another project.
-        lastStateText.clear();
-        lastStateText.shrink_to_fit();
-    }
-    try {
-        if (!lastStateText.empty())
-            korvane::ReadStateText(core, lastStateText);
-        else
-            korvane::ReadStateText(core, value);
+        std::string text(value);
+        korvane::ReadStateText(core, text);
+        lastStateText.swap(text);
+        korvane::NoteStateApplied();
     } catch (...) {
     }
 }

@@ -12,12 +12,20 @@ namespace {
 constexpr std::size_t kReserveSize = 64 * 1024;
 
 std::atomic<void*> reserve{nullptr};
+// This thread's SpareMemory, while one lives.
+thread_local void* spare = nullptr;
+thread_local bool spareHeld = false;
 
 // Called by operator new when the system refuses: returning makes it try
 // again, throwing makes it fail.
 void GiveBackReserve() {
     if (void* held = reserve.exchange(nullptr)) {
         std::free(held);
+        return;
+    }
+    if (spare != nullptr) {
+        std::free(spare);
+        spare = nullptr;
         return;
     }
     throw std::bad_alloc();
@@ -42,5 +50,18 @@ void RenewMemoryReserve() noexcept {
     if (taken != nullptr && !reserve.compare_exchange_strong(expected, taken))
         std::free(taken);
 }
+
+SpareMemory::SpareMemory(std::size_t size) noexcept {
+    spare = std::malloc(size > 0 ? size : 1);
+    spareHeld = spare != nullptr;
+}
+
+SpareMemory::~SpareMemory() {
+    std::free(spare);
+    spare = nullptr;
+    spareHeld = false;
+}
+
+bool SpareMemory::Held() const { return spareHeld; }
 
 }  // namespace korvane

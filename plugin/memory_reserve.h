@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace korvane {
 
 // Some of the framework's constructors that allocate are marked noexcept, so
@@ -10,5 +12,20 @@ namespace korvane {
 // exception, which our entries catch. Every guarded entry takes the reserve
 // again if it was used.
 void RenewMemoryReserve() noexcept;
+
+// Memory set aside on this thread for one allocation of the framework's that
+// must not fail, because the framework gave up what it held before it asks:
+// while the spare lives, an allocation refused with the reserve gone gives it
+// back and is tried again.
+class SpareMemory {
+public:
+    explicit SpareMemory(std::size_t size) noexcept;
+    ~SpareMemory();
+    SpareMemory(const SpareMemory&) = delete;
+    SpareMemory& operator=(const SpareMemory&) = delete;
+
+    // False when the memory could not be had: the call must not be made.
+    bool Held() const;
+};
 
 }  // namespace korvane

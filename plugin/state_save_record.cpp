@@ -21,9 +21,13 @@ void NoteStateSaveFailure() { handedOver.reset(); }
 
 void ForgetStateSave() { handedOver.reset(); }
 
+bool HoldsWholeState(std::string_view value) {
+    return handedOver.has_value() && value.size() == *handedOver && IsStateText(value);
+}
+
 bool FrameHoldsWholeState(const std::string& frame) {
     const std::optional<std::string_view> value = FrameworkStateValue(frame, kStateKey);
-    return handedOver.has_value() && value.has_value() && value->size() == *handedOver && IsStateText(*value);
+    return value.has_value() && HoldsWholeState(*value);
 }
 
 }  // namespace korvane

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace korvane {
 
@@ -11,7 +12,7 @@ inline constexpr const char* kStateKey = "korvane";
 // The framework takes whatever text the plug-in's state save returns, loses
 // it when its own copies find no memory, and reports success to the host all
 // the same. The plug-in notes here what it handed over, and each format's
-// adapter checks the framework's frame against that afterwards, so that the
+// adapter checks what the framework saved against that afterwards, so that the
 // host hears of the failure instead of keeping an empty or cut state. Per
 // thread: the host saves each instance on one thread.
 
@@ -22,8 +23,10 @@ void NoteStateHandedOver(std::size_t size);
 void NoteStateSaveFailure();
 // Forgets what was noted, before the framework's save runs.
 void ForgetStateSave();
-// Whether `frame`, what the framework's save wrote, holds the whole state
-// text that the plug-in handed over since ForgetStateSave.
+// Whether `value`, what the framework's save hands the host, is the whole
+// state text that the plug-in handed over since ForgetStateSave.
+bool HoldsWholeState(std::string_view value);
+// The same for `frame`, the framework's CLAP and VST3 frame.
 bool FrameHoldsWholeState(const std::string& frame);
 
 }  // namespace korvane

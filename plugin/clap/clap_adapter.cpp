@@ -1,17 +1,19 @@
 // The exported clap_entry. It hands the host DPF's CLAP wrapper, compiled
 // under the name korvane_dpf_clap_entry, with what hosts rely on and the
-// framework misses: the descriptor carries the version, a plug-in id that is
-// not ours is refused, a largest block of one frame raises no complaint, the
-// state survives host streams that move a few bytes per call and a stream
+// framework misses: no exception crosses an entry, the descriptor carries
+// the version, a plug-in id that is not ours is refused, a largest block of
+// one frame raises no complaint, a state load applies the state text whole or
+// reports a failure, the state survives host streams that move a few bytes per call and a stream
 // that holds no framed state is refused, input events the framework cannot
 // handle never reach it, a parameter extension is offered only when there
 // are parameters, and the stereo ports say that they are stereo.
 //
 // The host sees an AdaptedPlugin whose clap_plugin_t is a copy of the
 // framework's, with the same plugin_data, so every framework function and
-// extension works on it unchanged; only the descriptor, destroy, activate,
-// process, get_extension and the state, parameter-flush and audio-port
-// extensions and the editor's resize hints and size adjustment are replaced.
+// extension works on it unchanged; only the descriptor, destroy, the
+// processing entries, get_extension and the state, parameter-flush and
+// audio-port extensions and the editor's resize hints and size adjustment are
+// replaced.
 
 #include "DistrhoPluginInfo.h"
 #include "description_instance.h"
@@ -20,6 +22,7 @@
 #include "guarded_gui.h"
 #include "gui_sizes.h"
 #include "no_throw.h"
+#include "state_load_record.h"
 #include "state_save_record.h"
 #include "state_streams.h"
 #include "unowned_plugin.h"
@@ -34,6 +37,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 extern "C" const clap_plugin_entry_t korvane_dpf_clap_entry;
 
@@ -63,27 +67,28 @@ const clap_plugin_factory_t* FrameworkFactory() {
 // text, or one whose frame its own copies lost under memory pressure, must
 // reach the host as a failure.
 bool CLAP_ABI SaveState(const clap_plugin_t* plugin, const clap_ostream_t* stream) {
-    try {
+    return NoThrow(false, [&] {
         MemoryOutputStream memory;
         ForgetStateSave();
         if (!Adapted(plugin)->frameworkState->save(plugin, memory.Stream()) || !FrameHoldsWholeState(memory.Data()))
             return false;
         return WriteWholeStream(stream, memory.Data());
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
+// The framework's load applies whatever its reader made of the stream and
+// reports success; a stream without a whole frame, or a state text that did
+// not reach the plug-in whole, must reach the host as a failure, with the
+// instance as it was.
 bool CLAP_ABI LoadState(const clap_plugin_t* plugin, const clap_istream_t* stream) {
-    try {
+    return NoThrow(false, [&] {
         std::string data;
         if (!ReadWholeStream(stream, data) || !IsFrameworkState(data))
             return false;
+        const ExpectedStateLoad expected(FrameworkStateValue(data, kStateKey).value_or(std::string_view()));
         MemoryInputStream memory(data);
-        return Adapted(plugin)->frameworkState->load(plugin, memory.Stream());
-    } catch (...) {
-        return false;
-    }
+        return Adapted(plugin)->frameworkState->load(plugin, memory.Stream()) && expected.Whole();
+    });
 }
 
 const clap_plugin_state_t kState = {SaveState, LoadState};
@@ -145,6 +150,19 @@ void CLAP_ABI Destroy(const clap_plugin_t* plugin) {
     delete self;
 }
 
+// The framework's entry `member`, guarded; `realTime` for an entry of the
+// audio thread.
+template <auto member, auto failure, bool realTime = false>
+struct GuardedEntry;
+
+template <typename Result, typename... Args, Result (CLAP_ABI* clap_plugin_t::*member)(const clap_plugin_t*, Args...),
+          auto failure, bool realTime>
+struct GuardedEntry<member, failure, realTime> {
+    static Result CLAP_ABI Call(const clap_plugin_t* plugin, Args... args) {
+        return GuardedCall<failure, realTime>([&] { return (Adapted(plugin)->framework->*member)(plugin, args...); });
+    }
+};
+
 // The framework complains in the host's log about a largest block of fewer
 // than two frames, though it processes blocks of any size.
 bool CLAP_ABI Activate(const clap_plugin_t* plugin, double sampleRate, uint32_t minFrames, uint32_t maxFrames) {
@@ -154,11 +172,13 @@ bool CLAP_ABI Activate(const clap_plugin_t* plugin, double sampleRate, uint32_t 
 }
 
 clap_process_status CLAP_ABI Process(const clap_plugin_t* plugin, const clap_process_t* process) {
-    AdaptedPlugin* self = Adapted(plugin);
-    EventFilter events(process->in_events, self->parameterCount);
-    clap_process_t filtered = *process;
-    filtered.in_events = events.List();
-    return self->framework->process(plugin, &filtered);
+    return NoThrowInRealTime(clap_process_status{CLAP_PROCESS_ERROR}, [&] {
+        AdaptedPlugin* self = Adapted(plugin);
+        EventFilter events(process->in_events, self->parameterCount);
+        clap_process_t filtered = *process;
+        filtered.in_events = events.List();
+        return self->framework->process(plugin, &filtered);
+    });
 }
 
 const void* CLAP_ABI GetExtension(const clap_plugin_t* plugin, const char* id) {
@@ -232,8 +252,14 @@ const clap_plugin_t* CLAP_ABI CreatePlugin(const clap_plugin_factory_t*, const c
     self->parameterCount = self->frameworkParams != nullptr ? self->frameworkParams->count(framework) : 0;
     self->clap.desc = Descriptor();
     self->clap.destroy = Destroy;
+    self->clap.init = GuardedEntry<&clap_plugin_t::init, false>::Call;
     self->clap.activate = Activate;
+    self->clap.deactivate = GuardedEntry<&clap_plugin_t::deactivate, 0>::Call;
+    self->clap.start_processing = GuardedEntry<&clap_plugin_t::start_processing, false, true>::Call;
+    self->clap.stop_processing = GuardedEntry<&clap_plugin_t::stop_processing, 0, true>::Call;
+    self->clap.reset = GuardedEntry<&clap_plugin_t::reset, 0, true>::Call;
     self->clap.process = Process;
+    self->clap.on_main_thread = GuardedEntry<&clap_plugin_t::on_main_thread, 0>::Call;
     self->clap.get_extension = GetExtension;
     return &self->clap;
 }
@@ -246,7 +272,9 @@ bool CLAP_ABI Init(const char* path) {
     return RunModuleEntry([path] { return korvane_dpf_clap_entry.init(path); });
 }
 
-void CLAP_ABI Deinit() { korvane_dpf_clap_entry.deinit(); }
+void CLAP_ABI Deinit() {
+    NoThrow([] { korvane_dpf_clap_entry.deinit(); });
+}
 
 const void* CLAP_ABI GetFactory(const char* id) {
     return std::strcmp(id, CLAP_PLUGIN_FACTORY_ID) == 0 ? &kFactory : nullptr;

@@ -17,11 +17,7 @@ template <typename Table, typename Result, typename... Args, Result (CLAP_ABI* T
           auto failure>
 struct Guarded<member, failure> {
     static Result CLAP_ABI Call(const clap_plugin_t* plugin, Args... args) {
-        const auto call = [&] { return (innerTable<Table>->*member)(plugin, args...); };
-        if constexpr (std::is_void_v<Result>)
-            NoThrow(call);
-        else
-            return NoThrow(static_cast<Result>(failure), call);
+        return GuardedCall<failure, false>([&] { return (innerTable<Table>->*member)(plugin, args...); });
     }
 };
 

@@ -1,11 +1,12 @@
 #include "memory_stream.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace korvane {
 
-v3_result V3_API MemoryWriteStream::QueryInterface(void* self, const v3_tuid iid, void** object)
+v3_result V3_API MemoryStream::QueryInterface(void* self, const v3_tuid iid, void** object)
 {
     if (v3_tuid_match(iid, v3_funknown_iid) || v3_tuid_match(iid, v3_bstream_iid)) {
         *object = self;
@@ -16,31 +17,53 @@ v3_result V3_API MemoryWriteStream::QueryInterface(void* self, const v3_tuid iid
 }
 
 // Lives on the stack of the save; references change nothing.
-uint32_t V3_API MemoryWriteStream::Ref(void*) { return 1; }
+uint32_t V3_API MemoryStream::Ref(void*) { return 1; }
 
-v3_result V3_API MemoryWriteStream::Read(void*, void*, int32_t, int32_t* done)
-{
-    if (done != nullptr)
-        *done = 0;
-    return V3_NOT_IMPLEMENTED;
-}
-
-v3_result V3_API MemoryWriteStream::Write(void* self, void* buffer, int32_t size, int32_t* done)
+v3_result V3_API MemoryStream::Read(void* self, void* buffer, int32_t size, int32_t* done)
 {
     if (size < 0)
         return V3_INVALID_ARG;
-    static_cast<MemoryWriteStream*>(self)->data.append(static_cast<const char*>(buffer), static_cast<std::size_t>(size));
+    auto* stream = static_cast<MemoryStream*>(self);
+    const std::size_t count = std::min(static_cast<std::size_t>(size), stream->data.size() - stream->readPosition);
+    std::memcpy(buffer, stream->data.data() + stream->readPosition, count);
+    stream->readPosition += count;
+    if (done != nullptr)
+        *done = static_cast<int32_t>(count);
+    return V3_OK;
+}
+
+v3_result V3_API MemoryStream::Write(void* self, void* buffer, int32_t size, int32_t* done)
+{
+    if (size < 0)
+        return V3_INVALID_ARG;
+    static_cast<MemoryStream*>(self)->data.append(static_cast<const char*>(buffer), static_cast<std::size_t>(size));
     if (done != nullptr)
         *done = size;
     return V3_OK;
 }
 
-v3_result V3_API MemoryWriteStream::Seek(void*, int64_t, int32_t, int64_t*) { return V3_NOT_IMPLEMENTED; }
+v3_result V3_API MemoryStream::Seek(void*, int64_t, int32_t, int64_t*) { return V3_NOT_IMPLEMENTED; }
 
-v3_result V3_API MemoryWriteStream::Tell(void* self, int64_t* position)
+v3_result V3_API MemoryStream::Tell(void* self, int64_t* position)
 {
-    *position = static_cast<int64_t>(static_cast<MemoryWriteStream*>(self)->data.size());
+    *position = static_cast<int64_t>(static_cast<MemoryStream*>(self)->data.size());
     return V3_OK;
+}
+
+bool ReadFramedState(v3_bstream** stream, std::string& out)
+{
+    char chunk[4096];
+    for (;;) {
+        int32_t got = 0;
+        if (v3_cpp_obj(stream)->read(stream, chunk, sizeof(chunk), &got) != V3_OK || got < 0 ||
+            got > static_cast<int32_t>(sizeof(chunk)))
+            return false;
+        if (got == 0)
+            return true;
+        out.append(chunk, static_cast<std::size_t>(got));
+        if (std::memchr(chunk, '\xfe', static_cast<std::size_t>(got)) != nullptr)
+            return true;
+    }
 }
 
 bool WriteWholeStream(v3_bstream** stream, const std::string& data)

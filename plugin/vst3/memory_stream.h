@@ -3,16 +3,19 @@
 #include "travesty/bstream.h"
 
 #include <string>
+#include <utility>
 
 namespace korvane {
 
-// A stream that appends every write to bytes in memory, for the framework's
-// state save: what it wrote is checked before the host's stream gets it.
-class MemoryWriteStream {
+// Bytes in memory as a stream for the framework: its state save appends to
+// them, so that what it wrote is checked before the host's stream gets it,
+// and its state load reads them, once the host's stream was read whole and
+// checked. Reads give as much as they are asked for, until the end.
+class MemoryStream {
 public:
-    MemoryWriteStream() = default;
-    MemoryWriteStream(const MemoryWriteStream&) = delete;
-    MemoryWriteStream& operator=(const MemoryWriteStream&) = delete;
+    explicit MemoryStream(std::string bytes = {}) : data(std::move(bytes)) {}
+    MemoryStream(const MemoryStream&) = delete;
+    MemoryStream& operator=(const MemoryStream&) = delete;
 
     v3_bstream** Stream() { return reinterpret_cast<v3_bstream**>(&object); }
     const std::string& Data() const { return data; }
@@ -33,7 +36,13 @@ private:
     Table* object = &table;
     Table table{{QueryInterface, Ref, Ref}, {Read, Write, Seek, Tell}};
     std::string data;
+    std::size_t readPosition = 0;
 };
+
+// Reads the host's stream up to the end of a framed state, its terminator
+// 0xFE, which no byte of the frame before it holds; reads to the stream's end
+// when there is none. False on a read error.
+bool ReadFramedState(v3_bstream** stream, std::string& out);
 
 // Writes all of `data` to the host's stream, however little each write
 // takes; false on an error.

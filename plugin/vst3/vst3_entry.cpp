@@ -6,7 +6,9 @@
 // ours: initialize answers an internal error when the plug-in cannot start
 // (its worker thread or random source) instead of letting the exception into
 // the host, the state save answers an error when the saved frame lacks the
-// state text, and the edit controller that the component hands out makes
+// state text, the state load answers one when the state text did not reach
+// the plug-in whole, the component's and its audio processor's entries let no
+// exception out, and the edit controller that the component hands out makes
 // views whose entries let no exception out and whose size check keeps the
 // editor's canvas ratio.
 //
@@ -25,9 +27,13 @@
 #include "replaced_function.h"
 
 #include "description_instance.h"
+#include "framework_state.h"
+#include "memory_reserve.h"
+#include "state_load_record.h"
 #include "state_save_record.h"
 #include "unowned_plugin.h"
 
+#include "travesty/audio_processor.h"
 #include "travesty/component.h"
 #include "travesty/edit_controller.h"
 #include "travesty/factory.h"
@@ -35,8 +41,12 @@
 
 #include "DistrhoDefines.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
 
 extern "C" const void* korvane_dpf_GetPluginFactory();
 extern "C" bool korvane_dpf_ModuleEntry(void* library);
@@ -49,12 +59,16 @@ using InitializeFunction = decltype(v3_plugin_base::initialize);
 using QueryInterfaceFunction = decltype(v3_funknown::query_interface);
 using CreateViewFunction = decltype(v3_edit_controller::create_view);
 using GetStateFunction = decltype(v3_component::get_state);
+using SetStateFunction = decltype(v3_component::set_state);
+using SetupProcessingFunction = decltype(v3_audio_processor::setup_processing);
 
 ReplacedFunction<CreateInstanceFunction> createInstance;
 ReplacedFunction<InitializeFunction> initialize;
 ReplacedFunction<QueryInterfaceFunction> queryComponent;
 ReplacedFunction<CreateViewFunction> createView;
 ReplacedFunction<GetStateFunction> getState;
+ReplacedFunction<SetStateFunction> setState;
+ReplacedFunction<SetupProcessingFunction> setupProcessing;
 
 template <typename Object>
 Object* Inline(void* object)
@@ -147,7 +161,7 @@ v3_result V3_API Initialize(void* self, v3_funknown** host)
 v3_result V3_API GetState(void* self, v3_bstream** stream)
 {
     return NoThrow(v3_result{V3_INTERNAL_ERR}, [&] {
-        MemoryWriteStream memory;
+        MemoryStream memory;
         ForgetStateSave();
         const v3_result result = getState.Framework()(self, memory.Stream());
         if (result != V3_OK)
@@ -158,11 +172,59 @@ v3_result V3_API GetState(void* self, v3_bstream** stream)
     });
 }
 
+// The framework's load applies whatever its reader made of the stream and
+// reports success; a stream without a whole frame, or a state text that did
+// not reach the plug-in whole, must reach the host as a failure, with the
+// instance as it was.
+v3_result V3_API SetState(void* self, v3_bstream** stream)
+{
+    return NoThrow(v3_result{V3_INTERNAL_ERR}, [&] {
+        std::string data;
+        if (!ReadFramedState(stream, data) || !IsFrameworkState(data))
+            return v3_result{V3_INTERNAL_ERR};
+        MemoryStream memory(std::move(data));
+        const ExpectedStateLoad expected(FrameworkStateValue(memory.Data(), kStateKey).value_or(std::string_view()));
+        const v3_result result = setState.Framework()(self, memory.Stream());
+        return result == V3_OK && expected.Whole() ? v3_result{V3_OK} : v3_result{V3_INTERNAL_ERR};
+    });
+}
+
+// The framework deletes its buffer for blocks and then makes the new one;
+// should that fail, it keeps the deleted buffer and deletes it again later.
+// The memory for it is set aside first, for that allocation to fall back on,
+// and without it the setup is refused with the old buffer in place.
+v3_result V3_API SetupProcessing(void* self, v3_process_setup* setup)
+{
+    return NoThrow(v3_result{V3_INTERNAL_ERR}, [&] {
+        const SpareMemory spare(sizeof(float) * static_cast<std::size_t>(std::max(setup->max_block_size, 0)));
+        return spare.Held() ? setupProcessing.Framework()(self, setup) : v3_result{V3_INTERNAL_ERR};
+    });
+}
+
+// The audio processor's entries may activate the plug-in, which the
+// framework's process does on the audio thread when the host has not.
+void GuardProcessor(v3_audio_processor& processor)
+{
+    GuardedEntry<&v3_audio_processor::set_bus_arrangements, V3_INTERNAL_ERR>::Put(processor);
+    setupProcessing.Replace(processor.setup_processing, SetupProcessing);
+    GuardedEntry<&v3_audio_processor::set_processing, V3_INTERNAL_ERR>::Put(processor);
+    GuardedEntry<&v3_audio_processor::process, V3_INTERNAL_ERR, true>::Put(processor);
+}
+
 v3_result V3_API QueryComponent(void* self, const v3_tuid iid, void** object)
 {
-    const v3_result result = queryComponent.Framework()(self, iid, object);
-    if (result == V3_OK && v3_tuid_match(iid, v3_edit_controller_iid))
+    // The framework makes the audio processor on the first query.
+    const v3_result result = NoThrow(v3_result{V3_NO_INTERFACE}, [&] {
+        return queryComponent.Framework()(self, iid, object);
+    });
+    if (result != V3_OK) {
+        *object = nullptr;
+        return result;
+    }
+    if (v3_tuid_match(iid, v3_edit_controller_iid))
         createView.Replace(Inline<v3_edit_controller_cpp>(*object)->ctrl.create_view, CreateView);
+    else if (v3_tuid_match(iid, v3_audio_processor_iid))
+        GuardProcessor(Inline<v3_audio_processor_cpp>(*object)->proc);
     return result;
 }
 
@@ -183,7 +245,9 @@ v3_result V3_API CreateInstance(void* self, const v3_tuid classId, const v3_tuid
     initialize.Replace(component->base.initialize, Initialize);
     queryComponent.Replace(component->query_interface, QueryComponent);
     getState.Replace(component->comp.get_state, GetState);
-    GuardedEntry<&v3_component::set_state, V3_INTERNAL_ERR>::Put(component->comp);
+    setState.Replace(component->comp.set_state, SetState);
+    GuardedEntry<&v3_component::set_active, V3_INTERNAL_ERR>::Put(component->comp);
+    GuardedEntry<&v3_component::activate_bus, V3_INTERNAL_ERR>::Put(component->comp);
     return V3_OK;
 }
 

@@ -4,6 +4,7 @@
 #include "clap_test_host.h"
 #include "failing_allocations.h"
 #include "large_project.h"
+#include "load_sweep.h"
 #include "state_byte_cases.h"
 
 #include "clap/ext/params.h"
@@ -444,9 +445,9 @@ TEST_F(ClapHostTest, InstanceWhoseWorkerCannotStartIsRefused) {
 }
 
 // One allocation of the plug-in's fails, each in turn, while an instance is
-// made, started, saved and loaded: every call answers failure or does its
-// work, none lets an exception into the host, which would end it, and an
-// instance that failed leaves no worker thread running behind.
+// made, activated, played, deactivated and saved: every call answers failure
+// or does its work, none lets an exception into the host, which would end it,
+// and an instance that failed leaves no worker thread running behind.
 TEST_F(ClapHostTest, EachFailedAllocationIsAFailureTheHostHears) {
     const std::string value = StateValue(*Running());
     const int threads = ThreadCount();
@@ -459,8 +460,12 @@ TEST_F(ClapHostTest, EachFailedAllocationIsAFailureTheHostHears) {
         {
             const FailingAllocation failing(module->Factory(), nth);
             instance = std::make_unique<PluginInstance>(*module, kId);
-            if (instance->Plugin() != nullptr && instance->Init() && instance->Activate())
+            if (instance->Plugin() != nullptr && instance->Init() && instance->Activate()) {
+                StereoBlock block(64, false);
+                instance->Process(block);
+                instance->Deactivate();
                 saved = instance->SaveState(data);
+            }
             failed = failing.Failed();
         }
         if (saved) {
@@ -535,7 +540,7 @@ TEST_F(ClapHostTest, TeamSyncThreadOutlivesFailedAllocations) {
 
     for (size_t nth : {1u, 2u, 4u}) {
         SCOPED_TRACE(testing::Message() << "from allocation " << nth);
-        const FailingAllocation failing(module->Factory(), nth, size_t{1} << 30, "korvane-team");
+        const FailingAllocation failing(module->Factory(), nth, size_t{1} << 30, FailingCalls::OperatorNew, "korvane-team");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!failing.Failed() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -546,6 +551,23 @@ TEST_F(ClapHostTest, TeamSyncThreadOutlivesFailedAllocations) {
 
     instance.reset();
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(ClapHostTest, EachFailedAllocationInALoadKeepsTheProjectOrLoadsItWhole) {
+    auto instance = Running();
+    ASSERT_TRUE(instance->LoadState(MakeFrameworkState("korvane", StateValue(*instance))));
+    const std::string before = StateValue(*instance);
+    const std::string frame = MakeFrameworkState("korvane", OtherProject(before));
+    std::string whole;
+    {
+        auto reference = Running();
+        ASSERT_TRUE(reference->LoadState(frame));
+        whole = StateValue(*reference);
+    }
+    ExpectEachFailedLoadKeepsTheProjectOrLoadsItWhole(
+        module->Factory(), before, whole, [&] { return instance->LoadState(frame); },
+        [&] { return StateValue(*instance); },
+        [&] { EXPECT_TRUE(instance->LoadState(MakeFrameworkState("korvane", before))); });
 }
 
 TEST_F(ClapHostTest, EachLiveInstanceHasOneWorkerThread) {

@@ -4,6 +4,7 @@
 #include <link.h>
 #include <sys/prctl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -12,9 +13,11 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* __libc_realloc(void* pointer, std::size_t size);
 
 namespace korvane::testhost {
 namespace {
@@ -34,6 +37,49 @@ bool OnNamedThread() {
         return true;
     char name[16] = {};
     return ::prctl(PR_GET_NAME, name) == 0 && std::strncmp(name, threadName, sizeof name) == 0;
+}
+
+// The module's code, when every call from it fails.
+std::uintptr_t codeBegin = 0;
+std::uintptr_t codeEnd = 0;
+
+// The span of the executable segments of the module loaded at `base`.
+std::pair<std::uintptr_t, std::uintptr_t> CodeOfModule(std::uintptr_t base) {
+    struct Search {
+        std::uintptr_t base;
+        std::uintptr_t begin = UINTPTR_MAX;
+        std::uintptr_t end = 0;
+    } search{base};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            auto& search = *static_cast<Search*>(data);
+            if (info->dlpi_addr != search.base)
+                return 0;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X) != 0) {
+                    search.begin = std::min<std::uintptr_t>(search.begin, search.base + segment.p_vaddr);
+                    search.end = std::max<std::uintptr_t>(search.end, search.base + segment.p_vaddr + segment.p_memsz);
+                }
+            }
+            return 1;
+        },
+        &search);
+    return search.end != 0 ? std::pair{search.begin, search.end} : std::pair<std::uintptr_t, std::uintptr_t>{0, 0};
+}
+
+// Whether the allocation called from `caller` is to fail.
+bool FailsNow(std::uintptr_t caller) {
+    if (!armed.load(std::memory_order_relaxed))
+        return false;
+    const bool fromModule = (caller >= newBegin && caller < newEnd) || (caller >= codeBegin && caller < codeEnd);
+    // The nth and, while `failing` lasts, the ones after it.
+    if (!fromModule || !OnNamedThread() || remaining.fetch_sub(1) > 1)
+        return false;
+    armed = failing.fetch_sub(1) > 1;
+    failed = true;
+    errno = ENOMEM;
+    return true;
 }
 
 // The range of the function `name` in the symbol table of the ELF file at
@@ -65,7 +111,7 @@ std::pair<std::uintptr_t, std::uintptr_t> FunctionInFile(const char* path, std::
 }  // namespace
 
 FailingAllocation::FailingAllocation(const void* symbolInModule, std::size_t nth, std::size_t count,
-                                     const char* thread) {
+                                     FailingCalls calls, const char* thread) {
     Dl_info info{};
     // Read once: the module stays loaded while the program runs.
     static std::string path;
@@ -78,6 +124,8 @@ FailingAllocation::FailingAllocation(const void* symbolInModule, std::size_t nth
     newBegin = base + range.first;
     newEnd = base + range.second;
     std::strncpy(threadName, thread != nullptr ? thread : "", sizeof threadName - 1);
+    std::tie(codeBegin, codeEnd) =
+        calls == FailingCalls::AnyInModule ? CodeOfModule(base) : std::pair<std::uintptr_t, std::uintptr_t>{0, 0};
     failed = false;
     remaining = static_cast<long>(nth);
     failing = count;
@@ -92,15 +140,11 @@ bool FailingAllocation::Failed() const { return failed; }
 
 extern "C" void* malloc(std::size_t size) {
     using namespace korvane::testhost;
-    if (armed.load(std::memory_order_relaxed)) {
-        const auto caller = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
-        // The nth and, while `failing` lasts, the ones after it.
-        if (caller >= newBegin && caller < newEnd && OnNamedThread() && remaining.fetch_sub(1) <= 1) {
-            armed = failing.fetch_sub(1) > 1;
-            failed = true;
-            errno = ENOMEM;
-            return nullptr;
-        }
-    }
-    return __libc_malloc(size);
+    return FailsNow(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0))) ? nullptr : __libc_malloc(size);
+}
+
+extern "C" void* realloc(void* pointer, std::size_t size) {
+    using namespace korvane::testhost;
+    return FailsNow(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0))) ? nullptr
+                                                                                    : __libc_realloc(pointer, size);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
-// Makes one C++ allocation of a loaded plug-in module fail, as memory
-// pressure would. The test program replaces malloc, which the operator new of
-// the module's own C++ runtime calls through the dynamic linker; only calls
-// from there fail, so that the plug-in's handling of a failed allocation is
-// under test, not the C libraries' that it builds on (which do not all check
-// for one), nor the test program's. The module must keep its symbol table.
+// Makes one allocation of a loaded plug-in module fail, as memory pressure
+// would. The test program replaces malloc and realloc, which the module calls
+// through the dynamic linker. By default only the calls of the operator new
+// of the module's own C++ runtime fail, so that the plug-in's handling of a
+// failed allocation is under test, not the C libraries' that it builds on
+// (which do not all check for one), nor the test program's; the framework's
+// strings, which call malloc and realloc themselves, are reached by failing
+// every call from the module's code. The module must keep its symbol table.
 
 #include <cstddef>
 
@@ -18,10 +20,17 @@ namespace korvane::testhost {
 // the allocation fail for good. With `thread`, only the allocations of the
 // threads of that name count and fail: what other threads allocate
 // meanwhile leaves the sweep alone.
+enum class FailingCalls {
+    // Calls of the module's operator new.
+    OperatorNew,
+    // Every malloc and realloc called from the module's code.
+    AnyInModule,
+};
+
 class FailingAllocation {
 public:
     FailingAllocation(const void* symbolInModule, std::size_t nth, std::size_t count = 2,
-                      const char* thread = nullptr);
+                      FailingCalls calls = FailingCalls::OperatorNew, const char* thread = nullptr);
     ~FailingAllocation();
     FailingAllocation(const FailingAllocation&) = delete;
     FailingAllocation& operator=(const FailingAllocation&) = delete;

@@ -2,47 +2,19 @@
 // does, with the features the framework asks for.
 
 #include "address_space.h"
-
-#include "lv2/atom.h"
-#include "lv2/buf-size.h"
-#include "lv2/lv2.h"
-#include "lv2/options.h"
-#include "lv2/urid.h"
-#include "lv2/worker.h"
+#include "failing_allocations.h"
+#include "load_sweep.h"
+#include "lv2_test_host.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 namespace korvane::testhost {
 namespace {
-
-// The host's URID map: every URI gets the next number.
-class UridMap {
-public:
-    UridMap() : map{this, Map} {}
-    LV2_URID_Map map;
-
-private:
-    static LV2_URID Map(LV2_URID_Map_Handle handle, const char* uri) {
-        auto& ids = static_cast<UridMap*>(handle)->ids;
-        const auto found = ids.find(uri);
-        if (found != ids.end())
-            return found->second;
-        const LV2_URID id = static_cast<LV2_URID>(ids.size() + 1);
-        ids.emplace(uri, id);
-        return id;
-    }
-    std::map<std::string, LV2_URID> ids;
-};
-
-LV2_Worker_Status ScheduleWork(LV2_Worker_Schedule_Handle, uint32_t, const void*) {
-    return LV2_WORKER_SUCCESS;
-}
 
 class Lv2HostTest : public ::testing::Test {
 protected:
@@ -53,10 +25,6 @@ protected:
         using DescriptorFunction = const LV2_Descriptor* (*)(uint32_t);
         const auto entry = reinterpret_cast<DescriptorFunction>(dlsym(library, "lv2_descriptor"));
         descriptor = entry != nullptr ? entry(0) : nullptr;
-        blockLength = 512;
-        options[0] = {LV2_OPTIONS_INSTANCE, 0, uridMap.map.map(uridMap.map.handle, LV2_BUF_SIZE__maxBlockLength),
-                      sizeof(int32_t), uridMap.map.map(uridMap.map.handle, LV2_ATOM__Int), &blockLength};
-        options[1] = {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr};
     }
     ~Lv2HostTest() override {
         if (library != nullptr)
@@ -64,19 +32,18 @@ protected:
     }
 
     LV2_Handle Instantiate() {
-        return descriptor->instantiate(descriptor, 48000.0, "", features);
+        return descriptor->instantiate(descriptor, 48000.0, "", host.Features());
+    }
+
+    std::string StateText(LV2_Handle instance) {
+        std::string text;
+        EXPECT_EQ(SaveStateText(descriptor, instance, host, text), LV2_STATE_SUCCESS);
+        return text;
     }
 
     void* library = nullptr;
     const LV2_Descriptor* descriptor = nullptr;
-    UridMap uridMap;
-    int32_t blockLength = 0;
-    LV2_Options_Option options[2] = {};
-    LV2_Worker_Schedule worker{nullptr, ScheduleWork};
-    const LV2_Feature optionsFeature{LV2_OPTIONS__options, options};
-    const LV2_Feature mapFeature{LV2_URID__map, &uridMap.map};
-    const LV2_Feature workerFeature{LV2_WORKER__schedule, &worker};
-    const LV2_Feature* features[4] = {&optionsFeature, &mapFeature, &workerFeature, nullptr};
+    Lv2HostFeatures host;
 };
 
 // With no room for a thread's stack the worker cannot start: instantiate
@@ -102,6 +69,72 @@ TEST_F(Lv2HostTest, InstanceWhoseWorkerCannotStartIsRefused) {
     if (next != nullptr)
         descriptor->cleanup(next);
     descriptor->cleanup(running);
+}
+
+// One allocation of the plug-in's fails for good, each in turn, while an
+// instance is made, activated and deactivated, and while a new instance,
+// never restored nor saved before, is saved: no call lets an exception into
+// the host, which would end it, and each save either stores the whole state
+// text or reports a failure, never an empty state that the host would keep
+// as the project. Failing every call from the module's code reaches the
+// framework's strings too, which lose their text when they cannot copy it.
+TEST_F(Lv2HostTest, EachFailedAllocationIsAFailureTheHostHears) {
+    ASSERT_NE(descriptor, nullptr) << dlerror();
+    const LV2_Handle reference = Instantiate();
+    ASSERT_NE(reference, nullptr);
+    const std::string whole = StateText(reference);
+    descriptor->cleanup(reference);
+    ASSERT_EQ(whole.rfind("KORVANE-STATE=", 0), 0u) << whole;
+    for (const FailingCalls calls : {FailingCalls::OperatorNew, FailingCalls::AnyInModule}) {
+        int refused = 0;
+        size_t nth = 1;
+        for (bool failed = true; failed; ++nth) {
+            SCOPED_TRACE(testing::Message() << "allocation " << nth << (calls == FailingCalls::AnyInModule ? " of any" : ""));
+            std::string text;
+            LV2_State_Status saved = LV2_STATE_ERR_UNKNOWN;
+            LV2_Handle instance = nullptr;
+            {
+                const FailingAllocation failing(descriptor, nth, 2, calls);
+                instance = Instantiate();
+                if (instance != nullptr) {
+                    descriptor->activate(instance);
+                    descriptor->deactivate(instance);
+                    saved = SaveStateText(descriptor, instance, host, text);
+                }
+                failed = failing.Failed();
+            }
+            if (instance != nullptr) {
+                EXPECT_EQ(text, saved == LV2_STATE_SUCCESS ? whole : "");
+                refused += saved != LV2_STATE_SUCCESS;
+                descriptor->cleanup(instance);
+            }
+            ASSERT_LT(nth, 5000u);
+        }
+        EXPECT_GT(refused, 0);
+    }
+}
+
+TEST_F(Lv2HostTest, EachFailedAllocationInARestoreKeepsTheProjectOrRestoresItWhole) {
+    ASSERT_NE(descriptor, nullptr) << dlerror();
+    const LV2_Handle instance = Instantiate();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(RestoreStateText(descriptor, instance, host, StateText(instance)), LV2_STATE_SUCCESS);
+    const std::string before = StateText(instance);
+    const std::string other = OtherProject(before);
+    std::string whole;
+    {
+        const LV2_Handle reference = Instantiate();
+        ASSERT_NE(reference, nullptr);
+        EXPECT_EQ(RestoreStateText(descriptor, reference, host, other), LV2_STATE_SUCCESS);
+        whole = StateText(reference);
+        descriptor->cleanup(reference);
+    }
+    ExpectEachFailedLoadKeepsTheProjectOrLoadsItWhole(
+        descriptor, before, whole,
+        [&] { return RestoreStateText(descriptor, instance, host, other) == LV2_STATE_SUCCESS; },
+        [&] { return StateText(instance); },
+        [&] { EXPECT_EQ(RestoreStateText(descriptor, instance, host, before), LV2_STATE_SUCCESS); });
+    descriptor->cleanup(instance);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "failing_allocations.h"
 #include "framework_state_frame.h"
 #include "large_project.h"
+#include "load_sweep.h"
 #include "state_byte_cases.h"
 #include "vst3_test_host.h"
 
@@ -113,8 +114,10 @@ TEST_F(Vst3HostTest, Bytes0xFEAnd0xFFInAnyTextLoseNothingOnReload)
 }
 
 // One allocation of the plug-in's fails, each in turn, while a component is
-// made, initialized and saved: every call answers an error or does its work,
-// and none lets an exception into the host, which would end it.
+// made, initialized, saved and played, activated by the host or, as the
+// framework does when the host has not, in the first block: every call
+// answers an error or does its work, and none lets an exception into the
+// host, which would end it.
 TEST_F(Vst3HostTest, EachFailedAllocationIsAFailureTheHostHears)
 {
     ASSERT_NE(module->Factory(), nullptr);
@@ -130,6 +133,8 @@ TEST_F(Vst3HostTest, EachFailedAllocationIsAFailureTheHostHears)
             initialized = component.Get() != nullptr && component.Initialize(host) == V3_OK;
             if (initialized) {
                 saved = component.SaveState(data);
+                component.Play(true);
+                component.Play(false);
                 component.Terminate();
             }
             failed = failing.Failed();
@@ -141,6 +146,29 @@ TEST_F(Vst3HostTest, EachFailedAllocationIsAFailureTheHostHears)
         ASSERT_LT(nth, 5000u);
     }
     EXPECT_GT(nth, 10u);
+}
+
+TEST_F(Vst3HostTest, EachFailedAllocationInALoadKeepsTheProjectOrLoadsItWhole)
+{
+    ASSERT_NE(module->Factory(), nullptr);
+    Component component(*module);
+    ASSERT_EQ(component.Initialize(host), V3_OK);
+    ASSERT_EQ(component.LoadState(MakeFrameworkState("korvane", StateValue(component))), V3_OK);
+    const std::string before = StateValue(component);
+    const std::string frame = MakeFrameworkState("korvane", OtherProject(before));
+    std::string whole;
+    {
+        Component reference(*module);
+        ASSERT_EQ(reference.Initialize(host), V3_OK);
+        ASSERT_EQ(reference.LoadState(frame), V3_OK);
+        whole = StateValue(reference);
+        EXPECT_EQ(reference.Terminate(), V3_OK);
+    }
+    ExpectEachFailedLoadKeepsTheProjectOrLoadsItWhole(
+        InModule(), before, whole, [&] { return component.LoadState(frame) == V3_OK; },
+        [&] { return StateValue(component); },
+        [&] { EXPECT_EQ(component.LoadState(MakeFrameworkState("korvane", before)), V3_OK); });
+    EXPECT_EQ(component.Terminate(), V3_OK);
 }
 
 // A project loaded from the host and saved while memory runs short: each

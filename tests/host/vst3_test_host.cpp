@@ -199,6 +199,36 @@ v3_result Component::LoadState(const std::string& data)
     return v3_cpp_obj(component)->set_state(component, stream.Stream());
 }
 
+v3_result Component::Play(bool activate)
+{
+    v3_audio_processor** processor = nullptr;
+    if (v3_cpp_obj_query_interface(component, v3_audio_processor_iid, &processor) != V3_OK || processor == nullptr)
+        return V3_NO_INTERFACE;
+    constexpr int32_t kFrames = 64;
+    float silence[4][kFrames] = {};
+    float* inputs[2] = {silence[0], silence[1]};
+    float* outputs[2] = {silence[2], silence[3]};
+    v3_audio_bus_buffers inputBus{2, 0, {inputs}};
+    v3_audio_bus_buffers outputBus{2, 0, {outputs}};
+    v3_process_setup setup{V3_REALTIME, V3_SAMPLE_32, kFrames, 48000.0};
+    v3_process_data block{V3_REALTIME, V3_SAMPLE_32, kFrames, 1, 1, &inputBus, &outputBus,
+                          nullptr, nullptr, nullptr, nullptr, nullptr};
+    v3_result result = v3_cpp_obj(processor)->setup_processing(processor, &setup);
+    const auto then = [&result](auto step) {
+        if (result == V3_OK)
+            result = step();
+    };
+    if (activate)
+        then([&] { return v3_cpp_obj(component)->set_active(component, true); });
+    then([&] { return v3_cpp_obj(processor)->set_processing(processor, true); });
+    then([&] { return v3_cpp_obj(processor)->process(processor, &block); });
+    // Stopped and deactivated whatever happened before, as hosts do.
+    v3_cpp_obj(processor)->set_processing(processor, false);
+    v3_cpp_obj(component)->set_active(component, false);
+    v3_cpp_obj_unref(processor);
+    return result;
+}
+
 void Component::Release()
 {
     if (controller != nullptr)

@@ -3,6 +3,7 @@
 // The project's own VST3 test host: loads a VST3 module, answers as the
 // host application, and makes components from the module's factory.
 
+#include "travesty/audio_processor.h"
 #include "travesty/bstream.h"
 #include "travesty/component.h"
 #include "travesty/edit_controller.h"
@@ -70,6 +71,11 @@ public:
     // The component's state through a host stream in memory.
     v3_result SaveState(std::string& out);
     v3_result LoadState(const std::string& data);
+    // What a host does to play: set processing up, activate (unless
+    // `activate` is false: the framework then activates in the first
+    // block), start processing, process a block of silence, stop and
+    // deactivate. The first result that is not V3_OK, or V3_OK.
+    v3_result Play(bool activate);
     void Release();
 
 private:

@@ -10,6 +10,7 @@
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -59,6 +60,28 @@ TEST_F(InstanceRegistryTest, TheEarliestActiveActivationIsThePrimary)
 
     SetActive(b, true);  // a second activation does not move it
     EXPECT_EQ(Order(), (std::vector<TimerCore*>{&b, &c, &a}));
+}
+
+// Hosts may activate on the audio thread, and an activation that failed for
+// want of memory would end the host: the room is taken when a core is made.
+TEST_F(InstanceRegistryTest, ActivationAllocatesNothing)
+{
+    const auto storage = [] {
+        std::lock_guard<std::mutex> lock(Registry().mutex);
+        return std::pair{Registry().activeCores.data(), Registry().activeCores.capacity()};
+    };
+    auto d = std::make_unique<TimerCore>(true);
+    const auto before = storage();
+    EXPECT_GE(before.second, 4u);
+    for (TimerCore* core : {&a, &b, &c, d.get()})
+        SetActive(*core, true);
+    EXPECT_EQ(storage(), before);
+    SetActive(*d, false);
+    d.reset();
+    for (TimerCore* core : {&a, &b, &c})
+        SetActive(*core, false);
+    SetActive(a, true);
+    EXPECT_EQ(storage(), before);
 }
 
 TEST_F(InstanceRegistryTest, DeactivatingAnInactiveInstanceOnlyStoresTheFlag)

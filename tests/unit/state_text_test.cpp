@@ -192,6 +192,40 @@ TEST_F(StateTextTest, NoNulIsWrittenAndEveryLineAfterOneSurvives)
     EXPECT_EQ(nameless.userName, userName);
 }
 
+// LV2 hosts' Turtle reader refuses a state with a byte outside UTF-8 and
+// misreads a quote before a backslash: neither stands raw in a state value,
+// well-formed UTF-8 does, and every form comes back as it was.
+TEST(StateValueEscapeTest, QuotesAndBytesOutsideUtf8AreWrittenAsHexAndReadBack)
+{
+    struct Case {
+        std::string plain;
+        std::string escaped;
+    };
+    for (const Case& c : {
+             Case{"Recorded \"take 3\"\n", "Recorded \\x22take 3\\x22\\n"},
+             Case{"\"\\\xc3\xa9", "\\x22\\\\\xc3\xa9"},
+             Case{"caf\xe9 J\xf6rg", "caf\\xe9 J\\xf6rg"},
+             Case{"\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5\xf4\x8f\xbf\xbf", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5\xf4\x8f\xbf\xbf"},
+             // Cut short, overlong, a surrogate, above U+10FFFF, a lone
+             // continuation byte.
+             Case{"a\xc3", "a\\xc3"},
+             Case{"\xc0\xaf\xe0\x80\xaf", "\\xc0\\xaf\\xe0\\x80\\xaf"},
+             Case{"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+             Case{"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+             Case{"\x80\xbf", "\\x80\\xbf"},
+             Case{"\xe2\x82", "\\xe2\\x82"},
+             Case{"\\x22", "\\\\x22"},
+         }) {
+        EXPECT_EQ(EscapeStateValue(c.plain), c.escaped) << c.escaped;
+        EXPECT_EQ(UnescapeStateValue(c.escaped), c.plain) << c.escaped;
+    }
+    // Raw bytes and quotes that earlier writers left read as before; an
+    // uppercase or single digit is no escape.
+    for (const Case& c : {Case{"\"\xe9\"", "\"\xe9\""}, Case{"xA0", "\\xA0"}, Case{"x2", "\\x2"},
+                          Case{"x2g", "\\x2g"}, Case{"\xe9", "\\xe9"}})
+        EXPECT_EQ(UnescapeStateValue(c.escaped), c.plain) << c.escaped;
+}
+
 // Latin-1 window titles, team notes and paths bring 0xFE and 0xFF into every
 // text of the state; each comes back, and no raw one is written.
 TEST_F(StateTextTest, Bytes0xFEAnd0xFFSurviveEveryTextValue)

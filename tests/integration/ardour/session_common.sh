@@ -1,7 +1,8 @@
 # Shared by the tests that drive headless Ardour (ardour7-lua): a home of
 # their own with the deliverables installed, one session run, and where the
-# saved session keeps the plug-in's state. Sourced after `format`, `build`,
-# `source` and `work` are set.
+# saved session keeps the plug-in's state and how plugin_state.py reads and
+# replaces it. Sourced after `format`, `build`, `source` and `work` are set
+# (and `python`, a python3, for plugin_state).
 set -euo pipefail
 
 rm -rf "$work"
@@ -45,4 +46,24 @@ vst3_chunk() {
 
 saved_state() {
     if [ "$format" = lv2 ]; then cat "$(lv2_state_file)"; else vst3_chunk | base64 -d; fi
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Where the saved session keeps the state that plugin_state.py reads.
+state_location() {
+    if [ "$format" = lv2 ]; then lv2_state_file; else echo "$session/$project.ardour"; fi
+}
+
+# plugin_state read | write STATE_TEXT_FILE
+plugin_state() {
+    "$python" "$source/tests/integration/ardour/plugin_state.py" "$1" "$format" "$(state_location)" "${@:2}"
+}
+
+# state_value FILE KEY: the value of KEY in the state text FILE.
+state_value() {
+    sed -n "s/^$2=//p" "$1"
 }

@@ -8,24 +8,6 @@
 format=$1 build=$2 source=$3 work=$4 python=$5 counted=$6
 source "$source/tests/integration/ardour/session_common.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# Where the saved session keeps the state that plugin_state.py reads.
-state_location() {
-    if [ "$format" = lv2 ]; then lv2_state_file; else echo "$session/$project.ardour"; fi
-}
-
-plugin_state() {
-    "$python" "$source/tests/integration/ardour/plugin_state.py" "$1" "$format" "$(state_location)" "${@:2}"
-}
-
-state_value() {
-    sed -n "s/^$2=//p" "$1"
-}
-
 # The escaped log holds "\nE" before each entry.
 state_value "$counted" log | grep -qF '\nE' || fail "the counted state holds no work log entry"
 # Only the plug-in turns it off: Ardour would keep the value it was given.

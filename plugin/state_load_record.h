@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string_view>
+
+namespace korvane {
+
+// The framework hands the plug-in's state load whatever it made of the
+// host's bytes: its CLAP and VST3 readers append the stream to a string that
+// silently drops a piece when it cannot grow, and every reader reports
+// success whether the plug-in was reached or not. So each format's adapter
+// notes the state value it read itself before the framework's load runs; the
+// plug-in applies that very value or nothing, and notes that it did; the
+// adapter tells the host that the load failed when a state text was read and
+// not applied. Per thread: the host loads each instance on one thread.
+
+// While it lives, the plug-in's state load applies `value` alone, which an
+// adapter read from the host (empty when the host's bytes hold none).
+class ExpectedStateLoad {
+public:
+    explicit ExpectedStateLoad(std::string_view value);
+    ~ExpectedStateLoad();
+    ExpectedStateLoad(const ExpectedStateLoad&) = delete;
+    ExpectedStateLoad& operator=(const ExpectedStateLoad&) = delete;
+
+    // For a value read later in the load, as LV2's is.
+    void Expect(std::string_view value);
+    // Whether the load is whole: the value expected is no state text, so
+    // there was nothing to apply, or the plug-in applied it.
+    bool Whole() const;
+};
+
+// Called by the plug-in's state load: whether `value` may be applied, that
+// is no adapter expects a value or it is the one expected.
+bool MayApplyState(std::string_view value);
+// Called by the plug-in's state load once the value is applied whole.
+void NoteStateApplied();
+
+}  // namespace korvane
