@@ -103,6 +103,9 @@ std::vector<AlbumSong> ReadAlbum(const std::string& text)
 std::string WriteAlbumLink(AlbumLink& link)
 {
     std::lock_guard<std::mutex> lock(link.mutex);
+    // The state is being saved: what the table misses of the counting entry
+    // reaches it now, not a minute later.
+    FlushAlbumWriter(link);
     if (link.albumPath.empty() && link.linkId.empty())
         return {};
     std::string text(LinkHeader);
@@ -122,6 +125,7 @@ void ReadAlbumLink(AlbumLink& link, const std::string& text)
     link.status = {};
     link.songs.clear();
     link.ownSongValid = false;
+    link.writer->request.reset();
     ResetAlbumWriter(link);
     if (text.compare(0, LinkHeader.size(), LinkHeader) != 0) {
         link.linkId.clear();
@@ -163,7 +167,9 @@ void UnlinkAlbum(TimerCore& core)
         core.albumLink.status = {};
         core.albumLink.songs.clear();
         core.albumLink.ownSongValid = false;
-        // The writer finishes what it has begun and ends.
+        // The writer finishes what it has begun and ends; a choice that
+        // still waits is dropped.
+        core.albumLink.writer->request.reset();
         ResetAlbumWriter(core.albumLink);
     }
     core.ShowStatus("UNLINKED - THE SONG STAYS IN THE TABLE");

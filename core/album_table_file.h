@@ -48,6 +48,8 @@ public:
     AlbumFolderLock(const AlbumFolderLock&) = delete;
     AlbumFolderLock& operator=(const AlbumFolderLock&) = delete;
 
+    bool Held() const { return fd_ >= 0; }
+
 private:
     int fd_ = -1;
 };
