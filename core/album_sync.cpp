@@ -67,6 +67,7 @@ struct OwnRowDraft {
     std::vector<AlbumSong> cached;
     AlbumFileStamp seen;
     std::string instanceId;
+    bool ending = false;  // the instance's last step: no waiting on the folder
 };
 
 double Milliseconds(double unixSeconds)
@@ -216,7 +217,7 @@ struct SaveResult {
 SaveResult SaveOwnRow(OwnRowDraft& draft, double now)
 {
     SaveResult result;
-    const AlbumFolderLock folderLock(draft.path);
+    const AlbumFolderLock folderLock(draft.path, !draft.ending);
     const AlbumTableRead read = ReadAlbumTable(draft.path, result.songs);
     if (read != AlbumTableRead::Album && read != AlbumTableRead::Missing)
         return result;
@@ -491,9 +492,13 @@ void AlbumWriterStep(TimerCore& core)
         if (std::exchange(writer.flush, false))
             writer.nextAttempt = steadyNow;
         due = writer.pending && steadyNow >= writer.nextAttempt;
+        // What others wrote is of no use to an instance that ends.
+        if (writer.stop && !due)
+            return;
         if (due) {
             draft = DraftOwnRow(core);
             draft.row.updated = writer.changed;
+            draft.ending = writer.stop;
             core.albumWriteStamp = now;
         } else {
             draft.path = link.albumPath;
@@ -501,7 +506,6 @@ void AlbumWriterStep(TimerCore& core)
             draft.seen = writer.seen;
             draft.row.id = link.linkId;
             draft.row.updated = link.ownSongValid ? link.ownSong.updated : 0;
-            draft.cached = link.songs;
         }
     }
 
@@ -554,7 +558,7 @@ void AlbumWriterStep(TimerCore& core)
         writer.pending = true;
         writer.nextAttempt = steadyNow;
     }
-    MergeSongs(songs, draft.cached);
+    MergeSongs(songs, link.songs);
     link.songs = std::move(songs);
     core.mutex.Raise();
 }
