@@ -451,9 +451,8 @@ void ResetAlbumWriter(AlbumLink& link)
 
 void FlushAlbumWriter(AlbumLink& link)
 {
+    // Also a change the writer has not taken yet: the step tells.
     AlbumWriter& writer = *link.writer;
-    if (!writer.pending)
-        return;
     writer.flush = true;
     writer.poked = true;
     writer.wake.notify_all();
@@ -489,7 +488,7 @@ void AlbumWriterStep(TimerCore& core)
             writer.changed = StampAbove(now, LastOwnStamp(link));
             writer.pending = true;
         }
-        if (std::exchange(writer.flush, false))
+        if (std::exchange(writer.flush, false) && writer.pending)
             writer.nextAttempt = steadyNow;
         due = writer.pending && steadyNow >= writer.nextAttempt;
         // What others wrote is of no use to an instance that ends.

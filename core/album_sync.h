@@ -68,8 +68,8 @@ void StopAlbumWriter(AlbumLink& link);
 // song and runs its next step at once. The caller holds the link's mutex.
 void ResetAlbumWriter(AlbumLink& link);
 
-// The row that waits for the interval goes out at the writer's next step.
-// The caller holds the link's mutex.
+// A change of the song that waits for the interval goes out at the writer's
+// next step. The caller holds the link's mutex.
 void FlushAlbumWriter(AlbumLink& link);
 
 // One step of the writer: takes this song's row when it changed (when only
