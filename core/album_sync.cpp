@@ -322,13 +322,9 @@ void LinkAlbumNow(TimerCore& core, const AlbumLinkRequest& request, std::uint64_
     AlbumLink& albumLink = core.albumLink;
     AlbumWriter& writer = *albumLink.writer;
     // A failure of a choice that a later action replaced is not shown.
-    const auto showFailure = [&](const char* text) {
-        {
-            std::lock_guard<std::mutex> lock(albumLink.mutex);
-            if (writer.generation != generation)
-                return;
-        }
-        core.ShowStatus(text);
+    const auto current = [&] {
+        std::lock_guard<std::mutex> lock(albumLink.mutex);
+        return writer.generation == generation;
     };
     std::lock_guard<std::mutex> fileLock(writer.fileMutex);
     const AlbumFolderLock folderLock(path);
@@ -336,7 +332,9 @@ void LinkAlbumNow(TimerCore& core, const AlbumLinkRequest& request, std::uint64_
     std::vector<AlbumSong> songs;
     const AlbumTableRead read = ReadAlbumTable(path, songs);
     if (!create && read != AlbumTableRead::Album) {
-        showFailure(read == AlbumTableRead::NotKorvane ? "THIS TABLE WAS NOT MADE BY KORVANE" : "ALBUM NOT FOUND");
+        if (current())
+            core.ShowStatus(read == AlbumTableRead::NotKorvane ? "THIS TABLE WAS NOT MADE BY KORVANE"
+                                                               : "ALBUM NOT FOUND");
         return;
     }
     // A new table takes the place of whatever else the user chose to
@@ -365,7 +363,8 @@ void LinkAlbumNow(TimerCore& core, const AlbumLinkRequest& request, std::uint64_
     const AlbumTableSave outcome = SaveAlbumTable(path, AlbumTable{FileStem(path), now, draft.dateFormat, songs});
     const bool saved = outcome == AlbumTableSave::Saved;
     if (!joined && !saved) {
-        showFailure("COULD NOT CREATE THE FILE");
+        if (current())
+            core.ShowStatus("COULD NOT CREATE THE FILE");
         return;
     }
 
