@@ -1,11 +1,13 @@
 #include "core/album_sync.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/album_link.h"
@@ -22,8 +24,10 @@ namespace {
 
 // How often the writer thread looks at the song and the table.
 constexpr std::chrono::milliseconds kPollInterval{1000};
-// A row read back from the table carries `updated` with three decimals.
+// A row read back from the table carries `updated` with three decimals: one
+// step of it.
 constexpr double kUpdatedTolerance = 0.0005;
+constexpr double kUpdatedStep = 0.001;
 
 // A hash of everything this song's row is made of, so that the writer can
 // tell a change without writing the whole log out every second.
@@ -56,17 +60,27 @@ struct OwnRowDraft {
     std::string path;
     std::uint64_t generation = 0;
     std::uint64_t fingerprint = 0;
+    std::uint64_t settledFingerprint = 0;
     AlbumSong row;
     WorkLog log;
     int dateFormat = 0;
     std::vector<AlbumSong> cached;
     AlbumFileStamp seen;
     std::string instanceId;
+    bool ending = false;  // the instance's last step: no waiting on the folder
 };
 
 double Milliseconds(double unixSeconds)
 {
     return std::round(unixSeconds * 1000.0) / 1000.0;
+}
+
+// A row's stamp rises with every change even when this machine's clock went
+// back: the merge keeps the row with the greater stamp, so a stamp below the
+// row's last one would let a writer with an older copy of it put that back.
+double StampAbove(double now, double last)
+{
+    return std::max(Milliseconds(now), Milliseconds(last) + kUpdatedStep);
 }
 
 // Both mutexes are held: the core's, then the link's.
@@ -75,22 +89,47 @@ std::string SongTitleOf(const TimerCore& core)
     return core.albumLink.songTitle.empty() ? core.projectName : core.albumLink.songTitle;
 }
 
+struct SongFingerprints {
+    std::uint64_t all = 0;
+    // All but the end of the entry that is counting, which every tick moves.
+    std::uint64_t settled = 0;
+};
+
 // Both mutexes are held.
-std::uint64_t SongFingerprint(const TimerCore& core, const std::string& title)
+SongFingerprints FingerprintSong(const TimerCore& core, const std::string& title)
 {
-    Fingerprint print;
-    print.Add(title);
-    print.Add(core.baseSeconds);
+    Fingerprint settled;
+    Fingerprint moving;
+    settled.Add(title);
+    settled.Add(core.baseSeconds);
+    settled.Add(core.counting ? 1.0 : 0.0);
     for (const WorkLogEntry& entry : core.workLog.entries) {
-        print.Add(entry.id);
-        print.Add(entry.user);
-        print.Add(entry.start);
-        print.Add(entry.end);
-        print.Add(entry.note);
-        print.Add(entry.deleted ? 1.0 : 0.0);
-        print.Add(entry.modified);
+        settled.Add(entry.id);
+        settled.Add(entry.user);
+        settled.Add(entry.start);
+        settled.Add(entry.note);
+        settled.Add(entry.deleted ? 1.0 : 0.0);
+        const bool counted = core.counting && entry.id == core.workLog.currentEntryId;
+        Fingerprint& end = counted ? moving : settled;
+        end.Add(entry.end);
+        end.Add(entry.modified);
     }
-    return print.Value();
+    moving.Add(static_cast<double>(settled.Value()));
+    return {moving.Value(), settled.Value()};
+}
+
+// The link's mutex is held. The greatest stamp this song's row is known to
+// have had, here or in the table.
+double LastOwnStamp(const AlbumLink& link)
+{
+    double last = link.writer->changed;
+    if (link.ownSongValid)
+        last = std::max(last, link.ownSong.updated);
+    for (const AlbumSong& song : link.songs) {
+        if (song.id == link.linkId)
+            last = std::max(last, song.updated);
+    }
+    return last;
 }
 
 // Both mutexes are held. `updated` is left to the caller.
@@ -101,7 +140,9 @@ OwnRowDraft DraftOwnRow(const TimerCore& core)
     draft.path = link.albumPath;
     draft.generation = link.writer->generation;
     const std::string title = SongTitleOf(core);
-    draft.fingerprint = SongFingerprint(core, title);
+    const SongFingerprints prints = FingerprintSong(core, title);
+    draft.fingerprint = prints.all;
+    draft.settledFingerprint = prints.settled;
     draft.row.id = link.linkId;
     draft.row.title = title;
     draft.row.base = core.baseSeconds;
@@ -136,13 +177,17 @@ void MergeSongs(std::vector<AlbumSong>& into, const std::vector<AlbumSong>& from
     }
 }
 
-// This song's own row goes in whatever the table holds for it.
-void PutOwnRow(std::vector<AlbumSong>& songs, const AlbumSong& own)
+// This song's own row goes in whatever the table holds for it, with a stamp
+// above the one the table has for it.
+void PutOwnRow(std::vector<AlbumSong>& songs, AlbumSong& own)
 {
-    if (AlbumSong* kept = FindSong(songs, own.id))
+    if (AlbumSong* kept = FindSong(songs, own.id)) {
+        if (kept->updated >= own.updated)
+            own.updated = StampAbove(own.updated, kept->updated);
         *kept = own;
-    else
+    } else {
         songs.push_back(own);
+    }
 }
 
 StatusLine StatusText(AlbumTableSave outcome, double now)
@@ -161,15 +206,18 @@ struct SaveResult {
     AlbumTableSave outcome = AlbumTableSave::Failed;
     bool tableRead = false;  // the table was read: `songs` holds its rows merged with ours
     std::vector<AlbumSong> songs;
+    // The file as written, when no other writer of this machine can have
+    // replaced it since: it holds `songs` and need not be read back.
+    AlbumFileStamp written;
 };
 
 // Reads the table, merges what this instance knows into it, puts the own row
 // in and replaces the file. A file that is not one of our tables, or that
 // cannot be read, is never written over: the rows in it would be lost.
-SaveResult SaveOwnRow(const OwnRowDraft& draft, double now)
+SaveResult SaveOwnRow(OwnRowDraft& draft, double now)
 {
     SaveResult result;
-    const AlbumFolderLock folderLock(draft.path);
+    const AlbumFolderLock folderLock(draft.path, !draft.ending);
     const AlbumTableRead read = ReadAlbumTable(draft.path, result.songs);
     if (read != AlbumTableRead::Album && read != AlbumTableRead::Missing)
         return result;
@@ -180,27 +228,50 @@ SaveResult SaveOwnRow(const OwnRowDraft& draft, double now)
     AlbumTable table{FileStem(draft.path), now, draft.dateFormat, std::move(result.songs)};
     result.outcome = SaveAlbumTable(draft.path, table);
     result.songs = std::move(table.songs);
+    if (result.outcome == AlbumTableSave::Saved && folderLock.Held())
+        result.written = StampAlbumFile(draft.path);
     return result;
 }
 
-// The writer thread's loop: a step, then a wait of about a second unless
-// poked, until the album is unlinked or the link is destroyed.
+void LinkAlbumNow(TimerCore& core, const AlbumLinkRequest& request, std::uint64_t generation);
+
+// The writer thread's loop: a requested link or a step, then a wait of about
+// a second unless poked, until the album is unlinked or the link is
+// destroyed. Destruction takes one last step that writes what waits for the
+// interval.
 void RunAlbumWriter(TimerCore& core)
 {
     AlbumLink& link = core.albumLink;
     AlbumWriter& writer = *link.writer;
     std::unique_lock<std::mutex> lock(link.mutex);
-    while (!writer.stop && !link.albumPath.empty()) {
+    for (;;) {
+        const bool last = writer.stop;
         writer.poked = false;
+        std::optional<AlbumLinkRequest> request;
+        if (last)
+            writer.flush = true;
+        else
+            request = std::exchange(writer.request, std::nullopt);
+        if (!request && link.albumPath.empty())
+            break;
+        const std::uint64_t generation = writer.generation;
         lock.unlock();
         // A step that fails is tried again at the next one; the thread must
         // not end the host.
         try {
-            AlbumWriterStep(core);
+            if (request)
+                LinkAlbumNow(core, *request, generation);
+            else
+                AlbumWriterStep(core);
         } catch (...) {
+            if (request)
+                core.ShowStatus(request->create ? "COULD NOT CREATE THE FILE" : "ALBUM NOT FOUND");
         }
         lock.lock();
-        writer.wake.wait_for(lock, kPollInterval, [&writer] { return writer.stop || writer.poked; });
+        if (last)
+            break;
+        if (!request)
+            writer.wake.wait_for(lock, kPollInterval, [&writer] { return writer.stop || writer.poked; });
     }
     writer.running = false;
 }
@@ -242,6 +313,87 @@ void RememberLinkedAlbum(const std::string& instanceId, const std::string& path)
     linked.changes.fetch_add(1, std::memory_order_relaxed);
 }
 
+// NEW ... (`create`) or CHOOSE ...: reads the table, puts this song's row in
+// and links it. `generation` is the writer's when the choice was taken.
+void LinkAlbumNow(TimerCore& core, const AlbumLinkRequest& request, std::uint64_t generation)
+{
+    const std::string& path = request.path;
+    const bool create = request.create;
+    AlbumLink& albumLink = core.albumLink;
+    AlbumWriter& writer = *albumLink.writer;
+    // A failure of a choice that a later action replaced is not shown.
+    const auto current = [&] {
+        std::lock_guard<std::mutex> lock(albumLink.mutex);
+        return writer.generation == generation;
+    };
+    std::lock_guard<std::mutex> fileLock(writer.fileMutex);
+    const AlbumFolderLock folderLock(path);
+
+    std::vector<AlbumSong> songs;
+    const AlbumTableRead read = ReadAlbumTable(path, songs);
+    if (!create && read != AlbumTableRead::Album) {
+        if (current())
+            core.ShowStatus(read == AlbumTableRead::NotKorvane ? "THIS TABLE WAS NOT MADE BY KORVANE"
+                                                               : "ALBUM NOT FOUND");
+        return;
+    }
+    // A new table takes the place of whatever else the user chose to
+    // overwrite, but an album of ours keeps its songs: this one joins them.
+    const bool joined = read == AlbumTableRead::Album;
+    if (!joined)
+        songs.clear();
+
+    const double steadyNow = core.clock.SteadySeconds();
+    const double now = core.clock.SystemSeconds();
+    OwnRowDraft draft;
+    {
+        std::lock_guard coreLock(core.mutex);
+        std::lock_guard<std::mutex> linkLock(albumLink.mutex);
+        if (albumLink.linkId.empty())
+            albumLink.linkId = NewLinkId();
+        draft = DraftOwnRow(core);
+        draft.row.updated = StampAbove(now, LastOwnStamp(albumLink));
+    }
+    draft.path = path;
+    draft.row.extra = 0;
+    if (const AlbumSong* kept = FindSong(songs, draft.row.id))
+        draft.row.extra = kept->extra;
+    draft.row.log = WriteWorkLog(draft.log);
+    PutOwnRow(songs, draft.row);
+    const AlbumTableSave outcome = SaveAlbumTable(path, AlbumTable{FileStem(path), now, draft.dateFormat, songs});
+    const bool saved = outcome == AlbumTableSave::Saved;
+    if (!joined && !saved) {
+        if (current())
+            core.ShowStatus("COULD NOT CREATE THE FILE");
+        return;
+    }
+
+    {
+        std::lock_guard coreLock(core.mutex);
+        std::lock_guard<std::mutex> linkLock(albumLink.mutex);
+        // UNLINK, a restore or another choice came after this one.
+        if (writer.generation != generation)
+            return;
+        albumLink.albumPath = path;
+        albumLink.status = StatusText(outcome, now);
+        albumLink.songs = std::move(songs);
+        albumLink.ownSong = draft.row;
+        albumLink.ownSongValid = true;
+        ResetAlbumWriter(albumLink);
+        writer.fingerprint = draft.fingerprint;
+        writer.settledFingerprint = draft.settledFingerprint;
+        writer.taken = true;
+        writer.changed = draft.row.updated;
+        writer.pending = !saved;
+        writer.nextAttempt = steadyNow + (saved ? AlbumWriteInterval : AlbumRetryInterval);
+        writer.extra = draft.row.extra;
+        core.albumWriteStamp = now;
+    }
+    RememberLinkedAlbum(draft.instanceId, path);
+    StartAlbumWriter(core);
+    core.ShowStatus(joined ? "ADDED TO THE ALBUM" : "ALBUM CREATED");
+}
+
 }  // namespace
 
 void StartAlbumWriter(TimerCore& core)
@@ -251,7 +403,7 @@ void StartAlbumWriter(TimerCore& core)
     AlbumLink& link = core.albumLink;
     AlbumWriter& writer = *link.writer;
     std::lock_guard<std::mutex> lock(link.mutex);
-    if (writer.stop || link.albumPath.empty())
+    if (writer.stop || (link.albumPath.empty() && !writer.request))
         return;
     if (writer.running) {
         writer.poked = true;
@@ -285,13 +437,24 @@ void ResetAlbumWriter(AlbumLink& link)
 {
     AlbumWriter& writer = *link.writer;
     writer.generation++;
+    writer.flush = false;
     writer.fingerprint = 0;
+    writer.settledFingerprint = 0;
     writer.taken = false;
     writer.changed = 0;
     writer.pending = false;
     writer.nextAttempt = 0;
     writer.extra = 0;
     writer.seen = AlbumFileStamp{};
+    writer.poked = true;
+    writer.wake.notify_all();
+}
+
+void FlushAlbumWriter(AlbumLink& link)
+{
+    // Also a change the writer has not taken yet: the step tells.
+    AlbumWriter& writer = *link.writer;
+    writer.flush = true;
     writer.poked = true;
     writer.wake.notify_all();
 }
@@ -312,22 +475,30 @@ void AlbumWriterStep(TimerCore& core)
         if (link.albumPath.empty())
             return;
         const std::string title = SongTitleOf(core);
-        const std::uint64_t fingerprint = SongFingerprint(core, title);
+        const SongFingerprints prints = FingerprintSong(core, title);
         const bool restamped = core.albumWriteStamp < 0;
-        if (restamped || !writer.taken || fingerprint != writer.fingerprint) {
-            writer.fingerprint = fingerprint;
-            writer.taken = true;
-            writer.changed = Milliseconds(now);
-            writer.pending = true;
-            // A title change or a restore goes out at once; logged time
-            // waits for the interval.
-            if (restamped)
+        if (restamped || !writer.taken || prints.all != writer.fingerprint) {
+            // Only the counting entry's end moved: that waits for the
+            // interval. Anything else, a title change or a restore goes out
+            // at once.
+            if (restamped || !writer.taken || prints.settled != writer.settledFingerprint)
                 writer.nextAttempt = steadyNow;
+            writer.fingerprint = prints.all;
+            writer.settledFingerprint = prints.settled;
+            writer.taken = true;
+            writer.changed = StampAbove(now, LastOwnStamp(link));
+            writer.pending = true;
         }
+        if (std::exchange(writer.flush, false) && writer.pending)
+            writer.nextAttempt = steadyNow;
         due = writer.pending && steadyNow >= writer.nextAttempt;
+        // What others wrote is of no use to an instance that ends.
+        if (writer.stop && !due)
+            return;
         if (due) {
             draft = DraftOwnRow(core);
             draft.row.updated = writer.changed;
+            draft.ending = writer.stop;
             core.albumWriteStamp = now;
         } else {
             draft.path = link.albumPath;
@@ -335,7 +506,6 @@ void AlbumWriterStep(TimerCore& core)
             draft.seen = writer.seen;
             draft.row.id = link.linkId;
             draft.row.updated = link.ownSongValid ? link.ownSong.updated : 0;
-            draft.cached = link.songs;
         }
     }
 
@@ -346,6 +516,7 @@ void AlbumWriterStep(TimerCore& core)
         std::lock_guard<std::mutex> linkLock(link.mutex);
         if (writer.generation != draft.generation)
             return;
+        writer.changed = std::max(writer.changed, draft.row.updated);
         link.ownSong = std::move(draft.row);
         link.ownSongValid = true;
         if (saved || result.tableRead)
@@ -355,9 +526,10 @@ void AlbumWriterStep(TimerCore& core)
         core.mutex.Raise();
         writer.pending = !saved;
         writer.nextAttempt = steadyNow + (saved ? AlbumWriteInterval : AlbumRetryInterval);
-        // The next step reads the table back: another instance may have
-        // replaced it between our read and our rename.
-        writer.seen = AlbumFileStamp{};
+        // Unless the folder lock kept the others out, the next step reads
+        // the table back: another instance may have replaced it between our
+        // read and our rename.
+        writer.seen = result.written;
         return;
     }
 
@@ -386,7 +558,7 @@ void AlbumWriterStep(TimerCore& core)
         writer.pending = true;
         writer.nextAttempt = steadyNow;
     }
-    MergeSongs(songs, draft.cached);
+    MergeSongs(songs, link.songs);
     link.songs = std::move(songs);
     core.mutex.Raise();
 }
@@ -426,66 +598,24 @@ void TimerCore::LinkAlbumFile(const std::string& path, bool create)
 {
     if (path.empty())
         return;
-    AlbumWriter& writer = *albumLink.writer;
-    std::lock_guard<std::mutex> fileLock(writer.fileMutex);
-    const AlbumFolderLock folderLock(path);
-
-    std::vector<AlbumSong> songs;
-    const AlbumTableRead read = ReadAlbumTable(path, songs);
-    if (!create && read != AlbumTableRead::Album) {
-        ShowStatus(read == AlbumTableRead::NotKorvane ? "THIS TABLE WAS NOT MADE BY KORVANE" : "ALBUM NOT FOUND");
+    if (!live) {
+        std::uint64_t generation = 0;
+        {
+            std::lock_guard<std::mutex> lock(albumLink.mutex);
+            generation = albumLink.writer->generation;
+        }
+        LinkAlbumNow(*this, {path, create}, generation);
         return;
     }
-    // A new table takes the place of whatever else the user chose to
-    // overwrite, but an album of ours keeps its songs: this one joins them.
-    const bool joined = read == AlbumTableRead::Album;
-    if (!joined)
-        songs.clear();
-
-    const double steadyNow = clock.SteadySeconds();
-    const double now = clock.SystemSeconds();
-    OwnRowDraft draft;
+    // A table chosen by the user may be large or hostile: the writer thread
+    // reads it, away from the editor, and the result shows when it is known.
+    // The latest choice wins over one still waiting or under way.
     {
-        std::lock_guard coreLock(mutex);
-        std::lock_guard<std::mutex> linkLock(albumLink.mutex);
-        if (albumLink.linkId.empty())
-            albumLink.linkId = NewLinkId();
-        draft = DraftOwnRow(*this);
+        std::lock_guard<std::mutex> lock(albumLink.mutex);
+        albumLink.writer->request = AlbumLinkRequest{path, create};
+        albumLink.writer->generation++;
     }
-    draft.path = path;
-    draft.row.updated = Milliseconds(now);
-    draft.row.extra = 0;
-    if (const AlbumSong* kept = FindSong(songs, draft.row.id))
-        draft.row.extra = kept->extra;
-    draft.row.log = WriteWorkLog(draft.log);
-    PutOwnRow(songs, draft.row);
-    const AlbumTableSave outcome = SaveAlbumTable(path, AlbumTable{FileStem(path), now, draft.dateFormat, songs});
-    const bool saved = outcome == AlbumTableSave::Saved;
-    if (!joined && !saved) {
-        ShowStatus("COULD NOT CREATE THE FILE");
-        return;
-    }
-
-    {
-        std::lock_guard coreLock(mutex);
-        std::lock_guard<std::mutex> linkLock(albumLink.mutex);
-        albumLink.albumPath = path;
-        albumLink.status = StatusText(outcome, now);
-        albumLink.songs = std::move(songs);
-        albumLink.ownSong = draft.row;
-        albumLink.ownSongValid = true;
-        ResetAlbumWriter(albumLink);
-        writer.fingerprint = draft.fingerprint;
-        writer.taken = true;
-        writer.changed = draft.row.updated;
-        writer.pending = !saved;
-        writer.nextAttempt = steadyNow + (saved ? AlbumWriteInterval : AlbumRetryInterval);
-        writer.extra = draft.row.extra;
-        albumWriteStamp = now;
-    }
-    RememberLinkedAlbum(draft.instanceId, path);
     StartAlbumWriter(*this);
-    ShowStatus(joined ? "ADDED TO THE ALBUM" : "ALBUM CREATED");
 }
 
 void TimerCore::AddToAlbum()

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "core/album_table_file.h"
@@ -12,10 +13,17 @@ namespace korvane {
 struct AlbumLink;
 struct TimerCore;
 
-// Seconds of the steady clock between two writes of new logged time, and
+// Seconds of the steady clock between two writes while nothing but the
+// running entry's end moves (every other change goes out at once), and
 // before another try after a failed write.
-constexpr double AlbumWriteInterval = 5.0;
+constexpr double AlbumWriteInterval = 60.0;
 constexpr double AlbumRetryInterval = 3.0;
+
+// NEW ... or CHOOSE ... of a live instance, waiting for the writer thread.
+struct AlbumLinkRequest {
+    std::string path;
+    bool create = false;
+};
 
 // The background writer's side of an AlbumLink. Every field but `fileMutex`
 // is guarded by the link's mutex.
@@ -31,8 +39,16 @@ struct AlbumWriter {
     // another generation drops its results.
     std::uint64_t generation = 0;
 
-    // This song as the writer last took it.
+    // NEW ..., CHOOSE ... or ADD TO of a live instance; the latest wins.
+    std::optional<AlbumLinkRequest> request;
+    // Write a row that waits for the interval at the next step: the state is
+    // being saved or the instance ends.
+    bool flush = false;
+
+    // This song as the writer last took it: all of it, and all but the end
+    // of the entry that is counting.
     std::uint64_t fingerprint = 0;
+    std::uint64_t settledFingerprint = 0;
     bool taken = false;
     double changed = 0;      // Unix seconds of the song's last change, its row's `updated`
     bool pending = false;    // the song's row has yet to reach the table
@@ -52,11 +68,16 @@ void StopAlbumWriter(AlbumLink& link);
 // song and runs its next step at once. The caller holds the link's mutex.
 void ResetAlbumWriter(AlbumLink& link);
 
-// One step of the writer: takes this song's row when it changed (new logged
-// time at most every AlbumWriteInterval; at once after a title change or a
-// restore), reads the table, merges the rows, puts this song's row in and
-// replaces the file; otherwise re-reads the table when somebody else changed
-// it. The writer thread runs it about once a second; tests call it directly.
+// A change of the song that waits for the interval goes out at the writer's
+// next step. The caller holds the link's mutex.
+void FlushAlbumWriter(AlbumLink& link);
+
+// One step of the writer: takes this song's row when it changed (when only
+// the counting entry's end moved, at most every AlbumWriteInterval; at once
+// for any other change, a title change or a restore), reads the table,
+// merges the rows, puts this song's row in and replaces the file; otherwise
+// re-reads the table when somebody else changed it. The writer thread runs it
+// about once a second; tests call it directly.
 void AlbumWriterStep(TimerCore& core);
 
 // Called by the state restore with the TimerCore mutex held: a restored

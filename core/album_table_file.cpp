@@ -82,18 +82,18 @@ AlbumTableSave SaveAlbumTable(const std::string& path, const AlbumTable& table)
     return AlbumTableSave::Failed;
 }
 
-AlbumFolderLock::AlbumFolderLock(const std::string& tablePath)
+AlbumFolderLock::AlbumFolderLock(const std::string& tablePath, bool patient)
 {
     fd_ = ::open(FolderOf(tablePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0)
         return;
     // A writer holds the lock for the few milliseconds of one table; one that
     // hangs (a stalled network drive) is waited for no longer than this.
-    constexpr int kAttempts = 200;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const int attempts = patient ? 200 : 1;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
             return;
-        if (errno != EWOULDBLOCK && errno != EINTR)
+        if ((errno != EWOULDBLOCK && errno != EINTR) || attempt + 1 == attempts)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

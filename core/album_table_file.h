@@ -43,10 +43,14 @@ AlbumTableSave SaveAlbumTable(const std::string& path, const AlbumTable& table);
 // goes on without it, and the writers' own checks put a lost row back.
 class AlbumFolderLock {
 public:
-    explicit AlbumFolderLock(const std::string& tablePath);
+    // `patient`: wait a little for another writer; otherwise try only once
+    // (an instance that ends must not wait on the folder).
+    explicit AlbumFolderLock(const std::string& tablePath, bool patient = true);
     ~AlbumFolderLock();
     AlbumFolderLock(const AlbumFolderLock&) = delete;
     AlbumFolderLock& operator=(const AlbumFolderLock&) = delete;
+
+    bool Held() const { return fd_ >= 0; }
 
 private:
     int fd_ = -1;

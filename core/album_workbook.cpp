@@ -127,12 +127,13 @@ std::string SummarySheet(const AlbumTable& table)
 }
 
 // Every counted entry of every song (the entries the song's working time is
-// made of), songs in title order, entries in time order.
-std::string WorkLogSheet(const AlbumTable& table)
+// made of), songs in title order, entries in time order. The largest part of
+// the table: handed over in pieces, never held whole.
+void WriteWorkLogSheet(const AlbumTable& table, const ZipWriter::PieceSink& put)
 {
+    constexpr std::size_t kPieceBytes = 256 * 1024;
     std::string xml = WorksheetStart(kWorkLogWidths);
-    // A row of seven cells takes about six times its log line.
-    xml.reserve(LogBytes(table) * 6 + 4096);
+    xml.reserve(kPieceBytes + 64 * 1024);
     std::string cells;
     int column = 0;
     for (const char* key : {"Song", "Date", "Person", "Start", "End", "Duration", "Comment"})
@@ -155,10 +156,14 @@ std::string WorkLogSheet(const AlbumTable& table)
             cells += DurationCell(5, row, WholeDurationSeconds(seconds), kDuration);
             cells += XlsxTextCell(6, row, entry.note);
             xml += XlsxRow(row++, cells);
+            if (xml.size() >= kPieceBytes) {
+                put(xml);
+                xml.clear();
+            }
         }
     }
     xml += kWorksheetEnd;
-    return xml;
+    put(xml);
 }
 
 std::string FixedText(double value)
@@ -236,7 +241,8 @@ std::string WriteAlbumWorkbook(const AlbumTable& table)
     zip.AddDeflatedFile("xl/workbook.xml", WorkbookXml(summaryName));
     zip.AddDeflatedFile("xl/_rels/workbook.xml.rels", XlsxWorkbookRels(3));
     zip.AddDeflatedFile("xl/worksheets/sheet1.xml", SummarySheet(table));
-    zip.AddDeflatedFile("xl/worksheets/sheet2.xml", WorkLogSheet(table));
+    zip.AddDeflatedFileWrittenBy("xl/worksheets/sheet2.xml",
+                                 [&table](const ZipWriter::PieceSink& put) { WriteWorkLogSheet(table, put); });
     zip.AddDeflatedFile("xl/worksheets/sheet3.xml", data);
     zip.AddDeflatedFile("xl/styles.xml", XlsxStyleSheet(kElapsedHours));
     std::string workbook = zip.Finish();

@@ -87,12 +87,12 @@ void PutCommonFields(std::string& out, const ZipEntry& entry)
 
 }  // namespace
 
-std::uint32_t Crc32(std::string_view data)
+std::uint32_t Crc32(std::string_view data, std::uint32_t previous)
 {
     const CrcTables& t = Tables();
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
     std::size_t left = data.size();
-    std::uint32_t crc = 0xFFFFFFFFu;
+    std::uint32_t crc = previous ^ 0xFFFFFFFFu;
     for (; left >= 8; left -= 8, bytes += 8) {
         const std::uint32_t low = crc ^ (bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24);
         crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
@@ -141,30 +141,56 @@ void ZipWriter::AddFile(std::string_view name, std::string_view data)
 
 void ZipWriter::AddDeflatedFile(std::string_view name, std::string_view data)
 {
-    if (data.size() >= kArchiveLimit)
-        throw std::length_error("ZIP archive: 4 GiB or more");
+    AddDeflatedFileWrittenBy(name, [data](const PieceSink& put) { put(data); });
+}
+
+void ZipWriter::AddDeflatedFileWrittenBy(std::string_view name, const std::function<void(const PieceSink& put)>& write)
+{
     z_stream stream{};
     // The fastest level: the parts are XML, which even it shrinks several
     // times over, and the album is written again after every change.
     if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::bad_alloc();
-    std::string packed(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
-    stream.avail_out = static_cast<uInt>(packed.size());
-    // The output holds deflateBound's worst case, so one call finishes.
-    const int result = deflate(&stream, Z_FINISH);
-    packed.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (result != Z_STREAM_END)
-        throw std::runtime_error("ZIP archive: deflate failed");
-
     ZipEntry entry;
+    std::uint64_t size = 0;
+    // Grown as the output needs it: zeroing deflateBound's worst case of a
+    // large part up front costs more than packing it.
+    std::string packed;
+    std::size_t used = 0;
+    const auto deflateSome = [&](int flush) {
+        int result = Z_OK;
+        do {
+            if (used == packed.size())
+                packed.resize(std::max<std::size_t>(2 * packed.size(), 64 * 1024));
+            stream.next_out = reinterpret_cast<Bytef*>(packed.data() + used);
+            stream.avail_out = static_cast<uInt>(packed.size() - used);
+            result = deflate(&stream, flush);
+            used = packed.size() - stream.avail_out;
+            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+                throw std::runtime_error("ZIP archive: deflate failed");
+        } while (flush == Z_FINISH ? result != Z_STREAM_END : stream.avail_in > 0);
+    };
+    try {
+        write([&](std::string_view piece) {
+            size += piece.size();
+            if (size >= kArchiveLimit)
+                throw std::length_error("ZIP archive: 4 GiB or more");
+            entry.crc = Crc32(piece, entry.crc);
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+            stream.avail_in = static_cast<uInt>(piece.size());
+            deflateSome(Z_NO_FLUSH);
+        });
+        deflateSome(Z_FINISH);
+    } catch (...) {
+        deflateEnd(&stream);
+        throw;
+    }
+    deflateEnd(&stream);
+    packed.resize(used);
+
     entry.name = std::string(name);
     entry.method = kDeflated;
-    entry.crc = Crc32(data);
-    entry.size = static_cast<std::uint32_t>(data.size());
+    entry.size = static_cast<std::uint32_t>(size);
     entry.compressedSize = static_cast<std::uint32_t>(packed.size());
     AppendMember(std::move(entry), packed);
 }

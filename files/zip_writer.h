@@ -8,8 +8,9 @@
 
 namespace korvane {
 
-// CRC-32 as the ZIP format uses it (reflected, polynomial 0xEDB88320).
-std::uint32_t Crc32(std::string_view data);
+// CRC-32 as the ZIP format uses it (reflected, polynomial 0xEDB88320);
+// `previous` is the CRC of the data before this piece.
+std::uint32_t Crc32(std::string_view data, std::uint32_t previous = 0);
 
 // What the central directory needs to know of one member.
 struct ZipEntry {
@@ -32,6 +33,10 @@ public:
     // Adds a member deflated, for files whose size matters more than the
     // time it takes to write them.
     void AddDeflatedFile(std::string_view name, std::string_view data);
+    // Adds a member deflated as `write` hands its data over piece by piece
+    // through `put`, so that a large member is never held whole.
+    using PieceSink = std::function<void(std::string_view piece)>;
+    void AddDeflatedFileWrittenBy(std::string_view name, const std::function<void(const PieceSink& put)>& write);
     // Adds a member whose data `write` appends straight to the archive, so
     // that a large member is written once rather than built apart and copied
     // in. expectedSize: a guess of the data's length, to reserve at once.

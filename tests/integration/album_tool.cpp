@@ -65,7 +65,10 @@ int Song(const std::string& table, bool create, const std::string& title, double
     TimerCore core(true);
     core.SetSetting(AutoName, 0);
     core.SetProjectName(title);
+    // A live instance links on its writer thread; the message tells the outcome.
     core.LinkAlbumFile(table, create);
+    for (int i = 0; i < 600 && *Message(core) == '\0'; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (GetAlbumPath(core) != table) {
         std::cerr << "not linked: " << Message(core) << "\n";
         return 1;

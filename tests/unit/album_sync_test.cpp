@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -220,27 +221,66 @@ TEST_F(AlbumSyncTest, NewAlbumOverAnAlbumOfOursJoinsIt)
     EXPECT_EQ(TableSongs(folder_ + "/Old.xlsx").size(), 1u);
 }
 
-TEST_F(AlbumSyncTest, LoggedTimeWaitsForTheIntervalTitleAndRestoreGoOutAtOnce)
+// While the song counts, only the running entry's end moves with every
+// tick: that reaches the table at most once per interval. Everything else
+// goes out at the writer's next step.
+TEST_F(AlbumSyncTest, CountingEntryWaitsForTheIntervalEveryOtherChangeGoesOutAtOnce)
 {
     Song song("Song");
     song.core.LinkAlbumFile(table_, true);
     const std::string id = LinkId(song.core);
-    const auto tableLog = [&] { return SongWithId(TableSongs(table_), id)->log; };
+    const auto written = [&] { return SongWithId(TableSongs(table_), id)->log == song.LogText(); };
+    const auto tick = [&] {
+        song.Advance(1);
+        {
+            std::lock_guard lock(song.core.mutex);
+            song.core.counting = true;
+            song.core.workLog.AddWorkedTime(song.core.userName, 1, song.clock.system);
+        }
+        AlbumWriterStep(song.core);
+    };
 
-    song.Log(10);
-    song.Advance(1);
-    AlbumWriterStep(song.core);
-    EXPECT_NE(tableLog(), song.LogText());
-    song.Advance(AlbumWriteInterval);
-    AlbumWriterStep(song.core);
-    EXPECT_EQ(tableLog(), song.LogText());
-    const double firstUpdated = SongWithId(TableSongs(table_), id)->updated;
+    tick();  // START
+    EXPECT_TRUE(written());
+    const AlbumFileStamp started = StampAlbumFile(table_);
+    for (int second = 1; second < AlbumWriteInterval; ++second)
+        tick();
+    EXPECT_FALSE(written());
+    EXPECT_EQ(StampAlbumFile(table_), started);
+    tick();
+    EXPECT_TRUE(written());
 
-    song.Advance(1);
-    SetSongTitle(song.core, "  Renamed * ");
-    AlbumWriterStep(song.core);
+    const struct {
+        const char* change;
+        std::function<void(TimerCore&)> make;
+    } cases[] = {
+        {"comment typed",
+         [](TimerCore& core) {
+             WorkLogEntry row;
+             {
+                 std::lock_guard lock(core.mutex);
+                 row = core.workLog.entries.front();
+             }
+             core.SetEntryText(row, 5, "Vocals");
+         }},
+        {"title", [](TimerCore& core) { SetSongTitle(core, "Renamed"); }},
+        {"state saved", [](TimerCore& core) { WriteStateText(core); }},
+        {"STOP",
+         [](TimerCore& core) {
+             std::lock_guard lock(core.mutex);
+             core.counting = false;
+         }},
+        {"RESET", [](TimerCore& core) { ResetWorkLog(core); }},
+    };
+    for (const auto& c : cases) {
+        tick();
+        tick();
+        ASSERT_FALSE(written()) << c.change;
+        c.make(song.core);
+        AlbumWriterStep(song.core);
+        EXPECT_TRUE(written()) << c.change;
+    }
     EXPECT_EQ(SongWithId(TableSongs(table_), id)->title, "Renamed");
-    EXPECT_GT(SongWithId(TableSongs(table_), id)->updated, firstUpdated);
 
     // The project opened again in a new instance: its row goes out at once.
     const std::string state = WriteStateText(song.core);
@@ -249,8 +289,88 @@ TEST_F(AlbumSyncTest, LoggedTimeWaitsForTheIntervalTitleAndRestoreGoOutAtOnce)
     ReadStateText(reopened.core, state);
     reopened.Log(5);
     AlbumWriterStep(reopened.core);
-    EXPECT_EQ(tableLog(), reopened.LogText());
+    EXPECT_EQ(SongWithId(TableSongs(table_), id)->log, reopened.LogText());
     EXPECT_EQ(TableSongs(table_).size(), 1u);
+}
+
+// A live instance that ends while its counting entry waits for the interval
+// writes it on the way out.
+TEST_F(AlbumSyncTest, CountedTimeReachesTheTableWhenTheInstanceEnds)
+{
+    FakeClock clock;
+    auto core = std::make_unique<TimerCore>(true, clock);
+    core->SetSetting(AutoName, 0);
+    core->SetProjectName("Live");
+    const auto count = [&] {
+        std::lock_guard lock(core->mutex);
+        core->counting = true;
+        core->workLog.AddWorkedTime(core->userName, 1, clock.system);
+    };
+    count();
+    core->LinkAlbumFile(table_, true);
+    for (int i = 0; i < 400 && GetAlbumPath(*core) != table_; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_EQ(GetAlbumPath(*core), table_);
+    const std::string id = LinkId(*core);
+    for (int second = 0; second < 5; ++second)
+        count();
+    std::string log;
+    {
+        std::lock_guard lock(core->mutex);
+        log = WriteWorkLog(core->workLog);
+    }
+    core.reset();
+    EXPECT_EQ(SongWithId(TableSongs(table_), id)->log, log);
+}
+
+// One song's clock steps back an hour (an NTP step, a dual-boot machine).
+// Its row's stamp still rises, so the other song's writer, which holds the
+// row as it was before, does not put that back, and the song's latest time
+// stays in the table.
+TEST_F(AlbumSyncTest, SongsLatestTimeReachesTheTableAfterItsClockWentBack)
+{
+    Song first("First");
+    Song second("Second");
+    LinkBoth(first, second);
+    const std::string secondId = LinkId(second.core);
+    const auto secondRow = [&] { return *SongWithId(TableSongs(table_), secondId); };
+
+    second.Log(600);
+    second.Advance(AlbumWriteInterval);
+    AlbumWriterStep(second.core);
+    ASSERT_EQ(secondRow().log, second.LogText());
+    const double before = secondRow().updated;
+    first.Advance(AlbumWriteInterval);
+    AlbumWriterStep(first.core);  // reads the second song's row
+
+    second.clock.system -= 3600;
+    second.Log(2400);
+    second.Advance(AlbumWriteInterval);
+    AlbumWriterStep(second.core);
+    EXPECT_GT(secondRow().updated, before);
+
+    first.Log(30);
+    first.Advance(AlbumWriteInterval);
+    AlbumWriterStep(first.core);  // merges what it holds of the second song
+    for (int step = 0; step < 3; ++step) {
+        second.Advance(AlbumWriteInterval);
+        AlbumWriterStep(second.core);
+        first.Advance(AlbumWriteInterval);
+        AlbumWriterStep(first.core);
+    }
+    EXPECT_EQ(secondRow().log, second.LogText());
+    EXPECT_EQ(SongWithId(TableSongs(table_), LinkId(first.core))->log, first.LogText());
+
+    // Linked again after an unlink, with the clock still behind.
+    UnlinkAlbum(second.core);
+    second.Log(120);
+    second.core.LinkAlbumFile(table_, false);
+    first.Advance(AlbumWriteInterval);
+    AlbumWriterStep(first.core);
+    first.Log(30);
+    first.Advance(AlbumWriteInterval);
+    AlbumWriterStep(first.core);
+    EXPECT_EQ(secondRow().log, second.LogText());
 }
 
 TEST_F(AlbumSyncTest, TableOpenInASpreadsheetIsLeftAloneUntilItIsClosed)
@@ -538,7 +658,6 @@ TEST_F(AlbumSyncTest, WriterThreadOfALiveInstance)
     core.SetSetting(AutoName, 0);
     core.SetProjectName("Live");
     core.LinkAlbumFile(table_, true);
-    const std::string id = LinkId(core);
     {
         std::lock_guard<std::mutex> lock(core.albumLink.mutex);
         EXPECT_TRUE(core.albumLink.writer->running);
@@ -549,6 +668,8 @@ TEST_F(AlbumSyncTest, WriterThreadOfALiveInstance)
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         return done();
     };
+    ASSERT_TRUE(waitFor([&] { return GetAlbumPath(core) == table_; }));
+    const std::string id = LinkId(core);
     OverlaySnapshot snapshot;
     for (int i = 0; i < 20; ++i) {
         SetSongTitle(core, "Live " + std::to_string(i));

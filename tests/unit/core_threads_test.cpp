@@ -94,12 +94,19 @@ TEST(CoreThreadsTest, SyncThreadsGoOnAfterAPassThatThrows)
     const std::string folder = pattern;
     const std::string table = folder + "/Album.xlsx";
     testing::FailingClock clock;
+    const auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 400 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        return done();
+    };
     {
         TimerCore core(true, clock);
         core.SetSetting(AutoName, 0);
         core.SetProjectName("Song");
         ASSERT_TRUE(testing::CreateTeamFileAndWait(core, folder + "/Band.korvane"));
+        // The writer thread links the album.
         core.LinkAlbumFile(table, true);
+        ASSERT_TRUE(waitFor([&] { return GetAlbumPath(core) == table; }));
 
         clock.failing = testing::FailingClock::System;
         {
@@ -113,11 +120,6 @@ TEST(CoreThreadsTest, SyncThreadsGoOnAfterAPassThatThrows)
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         clock.failing = testing::FailingClock::None;
 
-        const auto waitFor = [](const std::function<bool()>& done) {
-            for (int i = 0; i < 400 && !done(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            return done();
-        };
         EXPECT_TRUE(waitFor([&] {
             std::lock_guard<std::mutex> lock(core.mutex.ForReading());
             return StatusLineText(core.teamStatus).rfind("Synced ", 0) == 0;

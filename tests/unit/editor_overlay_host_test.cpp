@@ -1,21 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "core/album_link.h"
+#include "core/album_sync.h"
 #include "core/file_helpers.h"
 #include "core/overlay_snapshot.h"
 #include "core/report_data.h"
@@ -529,6 +534,75 @@ TEST_F(OverlayHostTest, EachDialogsAnswerServesOnlyItsOwnRequest)
     editor.FallbackFileSelected(Path("logo.png").c_str());
     EXPECT_EQ(editor.pendingFileAction, PendingFileAction::Nothing);
     EXPECT_EQ(Status(), "COULD NOT READ THIS IMAGE (PNG OR JPG PLEASE)");
+}
+
+// A live instance reads and writes the album table the user chose on its
+// writer thread: the editor's call returns while that thread is held up, and
+// the outcome shows once it is known. UNLINK after a choice still waiting wins.
+TEST_F(OverlayHostTest, AlbumChoicesOfALiveInstanceLeaveTheEditorThread)
+{
+    korvane::TimerCore live(true, clock);
+    live.SetProjectName("Live Song");
+    WindowlessEditor liveEditor{live};
+    std::mutex& writerFiles = live.albumLink.writer->fileMutex;
+    const auto status = [&] {
+        std::lock_guard<std::mutex> lock(live.mutex.ForReading());
+        return std::string(live.statusMessage == nullptr ? "" : live.statusMessage);
+    };
+    const auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 2400 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        return done();
+    };
+    // Hands the chosen path to the editor while the writer thread cannot
+    // touch the table, and tells whether the editor's call came back.
+    const auto selectWhileHeld = [&](void (EditorOverlayHost::*press)(), const std::string& path) {
+        (liveEditor.*press)();
+        std::unique_lock<std::mutex> held(writerFiles);
+        auto selected = std::async(std::launch::async, [&] { liveEditor.FileSelected(path.c_str()); });
+        const bool returned = selected.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        EXPECT_EQ(korvane::GetAlbumPath(live), "");
+        EXPECT_EQ(status(), "");
+        held.unlock();
+        selected.get();
+        return returned;
+    };
+
+    std::string junk(50000, '\0');
+    for (std::size_t i = 0; i < junk.size(); ++i)
+        junk[i] = static_cast<char>(i * 131 % 251);
+    std::ofstream(Path("foreign.xlsx"), std::ios::binary) << junk;
+    const struct {
+        void (EditorOverlayHost::*press)();
+        const char* file;
+        const char* outcome;
+        bool linked;
+    } cases[] = {
+        {&EditorOverlayHost::ChooseAlbumPressed, "foreign.xlsx", "THIS TABLE WAS NOT MADE BY KORVANE", false},
+        {&EditorOverlayHost::NewAlbumPressed, "album.xlsx", "ALBUM CREATED", true},
+    };
+    for (const auto& c : cases) {
+        live.ClearStatus();
+        EXPECT_TRUE(selectWhileHeld(c.press, Path(c.file))) << c.file;
+        EXPECT_TRUE(waitFor([&] { return status() == c.outcome; })) << c.file;
+        EXPECT_EQ(korvane::GetAlbumPath(live), c.linked ? Path(c.file) : "");
+    }
+    EXPECT_EQ(Contents(Path("foreign.xlsx")), junk);
+
+    liveEditor.UnlinkAlbumPressed();
+    live.ClearStatus();
+    {
+        std::unique_lock<std::mutex> held(writerFiles);
+        liveEditor.ChooseAlbumPressed();
+        liveEditor.FileSelected(Path("album.xlsx").c_str());
+        liveEditor.UnlinkAlbumPressed();
+    }
+    EXPECT_TRUE(waitFor([&] {
+        std::lock_guard<std::mutex> lock(live.albumLink.mutex);
+        return !live.albumLink.writer->running;
+    }));
+    EXPECT_EQ(korvane::GetAlbumPath(live), "");
+    EXPECT_EQ(status(), "UNLINKED - THE SONG STAYS IN THE TABLE");
 }
 
 // An answer that names no local file (another scheme, another host, a NUL)

@@ -170,6 +170,42 @@ TEST(ZipWriter, DeflatedMembersReadBackBesideStoredOnes)
     }
 }
 
+// A deflated member handed over in pieces of any size, empty ones included,
+// reads back whole; data that does not shrink makes the output grow many
+// times while it is packed. A writer that fails leaves no trace.
+TEST(ZipWriter, DeflatedMemberHandedOverInPiecesReadsBackWhole)
+{
+    std::string noise(3 << 20, '\0');
+    std::uint32_t state = 1;
+    for (char& c : noise) {
+        state = state * 1664525u + 1013904223u;
+        c = static_cast<char>(state >> 24);
+    }
+    ZipWriter zip;
+    zip.AddDeflatedFileWrittenBy("noise.bin", [&noise](const ZipWriter::PieceSink& put) {
+        std::size_t at = 0;
+        for (std::size_t length = 0; at < noise.size(); length = length * 3 + 1) {
+            const std::string_view piece = std::string_view(noise).substr(at, length);
+            put(piece);
+            at += piece.size();
+        }
+    });
+    EXPECT_THROW(zip.AddDeflatedFileWrittenBy("half",
+                                              [](const ZipWriter::PieceSink& put) {
+                                                  put("written so far");
+                                                  throw std::bad_alloc();
+                                              }),
+                 std::bad_alloc);
+    const std::string archive = zip.Finish();
+    EXPECT_EQ(Read32(archive, 14), Crc32(noise));
+    const ZipReader reader(archive);
+    ASSERT_TRUE(reader.Valid());
+    std::string read;
+    EXPECT_TRUE(reader.Extract("noise.bin", read));
+    EXPECT_TRUE(read == noise);
+    EXPECT_FALSE(reader.Extract("half", read));
+}
+
 TEST(ZipWriter, MemberWrittenInPlaceIsTheSameAsOneAddedWhole)
 {
     const std::string data = "<sheet>" + std::string(5000, 'x') + "</sheet>";

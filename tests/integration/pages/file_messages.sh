@@ -35,8 +35,9 @@ sleep 1
 shot_page team_not_a_team_file
 click 352 99    # ALBUM
 click 236 282   # CHOOSE ...
-sleep 1
-shot_page album_not_made_by_korvane
+# The writer thread reads the chosen table; its answer shows when it is known.
+rest_pointer
+expect_screen album_not_made_by_korvane "$work/album_not_made_by_korvane.png" "$page"
 
 click 199 99    # WORK LOG
 answers "uri sftp://server/exports/week"
