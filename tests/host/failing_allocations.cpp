@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cerrno>
@@ -21,6 +22,9 @@ std::atomic<bool> armed{false};
 std::atomic<long> remaining{0};
 std::atomic<std::size_t> failing{0};
 std::atomic<bool> failed{false};
+// Set before `armed`, read after it.
+bool otherThreadsOnly = false;
+pthread_t armingThread{};
 // The module's operator new.
 std::uintptr_t newBegin = 0;
 std::uintptr_t newEnd = 0;
@@ -53,7 +57,8 @@ std::pair<std::uintptr_t, std::uintptr_t> FunctionInFile(const char* path, std::
 
 }  // namespace
 
-FailingAllocation::FailingAllocation(const void* symbolInModule, std::size_t nth, std::size_t count) {
+FailingAllocation::FailingAllocation(const void* symbolInModule, std::size_t nth, std::size_t count,
+                                     Threads threads) {
     Dl_info info{};
     // Read once: the module stays loaded while the program runs.
     static std::string path;
@@ -68,6 +73,8 @@ FailingAllocation::FailingAllocation(const void* symbolInModule, std::size_t nth
     failed = false;
     remaining = static_cast<long>(nth);
     failing = count;
+    otherThreadsOnly = threads == OtherThreads;
+    armingThread = pthread_self();
     armed = nth > 0 && count > 0 && range.second > range.first;
 }
 
@@ -82,7 +89,8 @@ extern "C" void* malloc(std::size_t size) {
     if (armed.load(std::memory_order_relaxed)) {
         const auto caller = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
         // The nth and, while `failing` lasts, the ones after it.
-        if (caller >= newBegin && caller < newEnd && remaining.fetch_sub(1) <= 1) {
+        const bool counted = !otherThreadsOnly || !pthread_equal(pthread_self(), armingThread);
+        if (counted && caller >= newBegin && caller < newEnd && remaining.fetch_sub(1) <= 1) {
             armed = failing.fetch_sub(1) > 1;
             failed = true;
             errno = ENOMEM;

@@ -18,7 +18,12 @@ namespace korvane::testhost {
 // the allocation fail for good.
 class FailingAllocation {
 public:
-    FailingAllocation(const void* symbolInModule, std::size_t nth, std::size_t count = 2);
+    // Whose allocations count: every thread's, or only those of the threads
+    // the module runs of its own, not of the one that arms the failure.
+    enum Threads { AllThreads, OtherThreads };
+
+    FailingAllocation(const void* symbolInModule, std::size_t nth, std::size_t count = 2,
+                      Threads threads = AllThreads);
     ~FailingAllocation();
     FailingAllocation(const FailingAllocation&) = delete;
     FailingAllocation& operator=(const FailingAllocation&) = delete;
