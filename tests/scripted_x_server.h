@@ -25,6 +25,8 @@ enum class Behaviour {
     Honest,
     // Events that nobody asked for before every reply.
     Chatty,
+    // Answers the first request with events, without end.
+    Flooding,
     // Takes connections and never answers.
     Silent,
     // Accepts the handshake, then never answers a request.
@@ -185,6 +187,9 @@ private:
             request.insert(request.begin(), in.begin(), in.end());
             if (behaviour == Behaviour::Chatty && !Write(fd, Bytes(32, 12)))
                 return;
+            // Until the client hangs up.
+            while (behaviour == Behaviour::Flooding && Write(fd, Bytes(32 * 64, 12))) {
+            }
             if (!Write(fd, Answer(request, sequence & 0xffff)))
                 return;
         }

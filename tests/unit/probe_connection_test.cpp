@@ -234,6 +234,7 @@ TEST_F(ProbeTest, BrokenWalksBackOff)
     } cases[] = {
         {"a reply of 16 GB", Behaviour::LyingReplyLength},
         {"no answer after the handshake", Behaviour::StallsAfterSetup},
+        {"a flood of events", Behaviour::Flooding},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
