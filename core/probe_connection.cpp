@@ -16,8 +16,8 @@
 namespace korvane {
 namespace {
 
-// The whole probe, connect to last reply. A probe runs at the end of a
-// tick, so a server that stalls must not hold the worker for long.
+// The whole probe, connect to last reply: a server that stalls holds the
+// probing thread no longer, and the pause before the next probe begins.
 constexpr std::chrono::seconds kProbeDeadline{3};
 constexpr std::chrono::seconds kFirstRetryPause{2};
 constexpr int kMaxPauseDoublings = 6;

@@ -5,7 +5,6 @@
 #include "editor/logic/top_level_window.h"
 
 #include <chrono>
-#include <system_error>
 
 namespace DISTRHO {
 namespace {
@@ -48,7 +47,7 @@ bool PointerWatch::Started()
     // Without a thread there is no answer; the next call tries again.
     try {
         watching = std::thread([this] { Watch(); });
-    } catch (const std::system_error&) {
+    } catch (...) {
         return false;
     }
     return true;
