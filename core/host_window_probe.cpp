@@ -19,14 +19,15 @@ HostWindowProbe::~HostWindowProbe()
         thread.join();
 }
 
+void HostWindowProbe::Start()
+{
+    thread = std::thread(&HostWindowProbe::Run, this);
+}
+
 void HostWindowProbe::Request()
 {
     {
         std::lock_guard<std::mutex> lock(mutex);
-        if (stopping)
-            return;
-        if (!thread.joinable())
-            thread = std::thread(&HostWindowProbe::Run, this);
         requested = true;
     }
     wake.notify_all();

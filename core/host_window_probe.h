@@ -13,9 +13,9 @@ struct TimerCore;
 // The look for the host window's title on a thread of its own: a tick only
 // asks for it and never waits on the X server, so that the tick that sees
 // START or STOP runs on time whatever the display does. What the look finds
-// goes into the core's project name. The thread starts at the first request
-// and ends with the owner, whose destruction cuts the connection in flight
-// instead of waiting for the server.
+// goes into the core's project name. The thread runs from Start to the
+// owner's end, whose destruction cuts the connection in flight instead of
+// waiting for the server.
 class HostWindowProbe {
 public:
     explicit HostWindowProbe(TimerCore& core) : core(core) {}
@@ -23,8 +23,10 @@ public:
     HostWindowProbe(const HostWindowProbe&) = delete;
     HostWindowProbe& operator=(const HostWindowProbe&) = delete;
 
+    // Throws when the thread cannot start.
+    void Start();
     // Asks for a look; one asked while another runs follows it. Allocates
-    // nothing once the thread runs; throws when the thread cannot start.
+    // nothing; without the thread, nothing is looked for.
     void Request();
 
 private:

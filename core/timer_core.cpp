@@ -42,8 +42,10 @@ TimerCore::TimerCore(bool live, const Clock& clock) : live(live), clock(clock)
     workLog.instanceId = RandomHexId();
     userName = UserNameFromEnvironment();
     LoadLanguageChoice();
-    if (live)
+    if (live) {
         teamSync = std::make_unique<TeamSync>(*this);
+        hostWindowProbe.Start();
+    }
 }
 
 TimerCore::~TimerCore()

@@ -510,7 +510,8 @@ TEST_F(ClapHostTest, EachLiveInstanceHasOneWorkerThread) {
     {
         PluginInstance first(*module, kId);
         PluginInstance second(*module, kId);
-        EXPECT_EQ(ThreadCount(), idle + 2);
+        // Each with the thread that looks for the host window beside it.
+        EXPECT_EQ(ThreadCount(), idle + 4);
     }
     EXPECT_EQ(ThreadCount(), idle);
 }

@@ -257,7 +257,7 @@ TEST_F(ProbeTest, TicksGoOnWhileTheServerHoldsTheProbe)
     ASSERT_FALSE(server.Display().empty()) << "no free display number";
     ScopedEnvironment::Set("DISPLAY", server.Display().c_str());
     testing::FakeClock clock;
-    TimerCore core(false, clock);
+    TimerCore core(true, clock);
     core.SetSetting(Running, 0);
     core.Tick();
     for (int i = 0; i < 500 && !server.Stalled(); ++i)
