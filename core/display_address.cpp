@@ -105,8 +105,11 @@ DisplayAddresses ResolveDisplay(const char* display)
     const std::string host = parsedHost;
     std::free(parsedHost);
     result.number = std::to_string(number);
+    // "unix/:N" names the local socket and nothing else.
+    const char* slash = std::strrchr(display, '/');
+    const bool localOnly = slash != nullptr && std::string(display, slash) == "unix";
 
-    if (!host.empty() && host != "unix") {
+    if (!host.empty() && host != "unix" && !localOnly) {
         AddTcpAddresses(host.c_str(), number, result.addresses);
         return result;
     }
@@ -114,7 +117,7 @@ DisplayAddresses ResolveDisplay(const char* display)
     struct stat file{};
     const bool fileMissing = ::lstat(path.c_str(), &file) != 0 && errno == ENOENT;
     result.addresses.push_back(LocalAddress(path, fileMissing));
-    if (host.empty())
+    if (host.empty() && !localOnly)
         AddTcpAddresses("localhost", number, result.addresses);
     return result;
 }

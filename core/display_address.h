@@ -24,7 +24,8 @@ struct DisplayAddress {
 // A local display is the socket file, or the abstract name only where there
 // is no socket file: whoever binds the abstract name first gets it, and the
 // cookie must not go to a stranger who took it from a server that does not
-// listen there. After the local socket comes TCP on this machine.
+// listen there. After the local socket comes TCP on this machine, except for
+// "unix/:N"; it is tried only when the local socket is absent or refuses.
 struct DisplayAddresses {
     std::vector<DisplayAddress> addresses;
     std::string number;

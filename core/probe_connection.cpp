@@ -16,11 +16,13 @@
 namespace korvane {
 namespace {
 
-// The whole probe, connect to last reply. A probe runs at the end of a
-// tick, so a server that stalls must not hold the worker for long.
+// The whole probe, connect to last reply: a server that stalls holds the
+// probing thread no longer, and the pause before the next probe begins.
 constexpr std::chrono::seconds kProbeDeadline{3};
 constexpr std::chrono::seconds kFirstRetryPause{2};
 constexpr int kMaxPauseDoublings = 6;
+// How often a local server whose accept queue is full is asked again.
+constexpr int kBusyRetryMilliseconds = 10;
 
 // Waits for a non-blocking connect to finish; false when it fails, the
 // deadline passes or a cut shuts the socket down.
@@ -80,6 +82,12 @@ bool ProbeConnection::IsCut()
     return cut;
 }
 
+ProbeConnection::Clock::time_point ProbeConnection::RetryAt()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return retryAt;
+}
+
 bool ProbeConnection::MayTry(Clock::time_point now)
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -99,21 +107,34 @@ void ProbeConnection::Count(bool failed, Clock::time_point now)
 
 ProbeSession::ProbeSession(ProbeConnection& probe) : probe(probe)
 {
+    // A session that memory shortage ends is a failed one; its socket is
+    // still given back when it ends.
+    try {
+        Open();
+    } catch (...) {
+        wire.reset();
+    }
+}
+
+void ProbeSession::Open()
+{
     const auto start = std::chrono::steady_clock::now();
     if (!probe.MayTry(start))
         return;
+    tried = true;
+    const auto deadline = start + kProbeDeadline;
     const DisplayAddresses display = ResolveDisplay(std::getenv("DISPLAY"));
     const DisplayAddress* reached = nullptr;
     for (const DisplayAddress& target : display.addresses) {
-        socket = Connect(target);
-        if (socket < 0)
-            continue;
-        if (AwaitConnect(socket, start + kProbeDeadline)) {
+        const Reach reach = Connect(target, deadline);
+        if (reach == Reach::Connected) {
             reached = &target;
             break;
         }
-        probe.Release(socket);
-        socket = -1;
+        // The cookie of a local server that is there, only busy or slow,
+        // must not go to whoever listens on the TCP port.
+        if (target.address.ss_family == AF_UNIX && reach != Reach::Absent)
+            break;
     }
     if (reached == nullptr)
         return;
@@ -123,32 +144,48 @@ ProbeSession::ProbeSession(ProbeConnection& probe) : probe(probe)
         ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
     const AuthEntry cookie = FindDisplayCookie(reached->authFamily, reached->authAddress, display.number);
-    auto handshaking = std::make_unique<XWire>(socket, start + kProbeDeadline);
+    auto handshaking = std::make_unique<XWire>(socket, deadline);
     const XWire::Setup setup =
         cookie ? handshaking->Handshake(std::string(cookie->name, cookie->name_length),
                                         std::string(cookie->data, cookie->data_length))
                : handshaking->Handshake(std::string(), std::string());
-    probe.Count(setup != XWire::Setup::Accepted, std::chrono::steady_clock::now());
     if (setup == XWire::Setup::Accepted)
         wire = std::move(handshaking);
 }
 
-ProbeSession::~ProbeSession() { probe.Release(socket); }
-
-// A socket registered for the cut before it connects; -1 when it cannot
-// connect.
-int ProbeSession::Connect(const DisplayAddress& target)
+// However it ended, a session that did not reach a sound end counts toward
+// the pause before the next: a server that stalls or floods the walk costs
+// the probe as much as one that refuses it.
+ProbeSession::~ProbeSession()
 {
-    const int fd = probe.Register(target.address.ss_family);
-    if (fd < 0)
-        return -1;
-    const bool started = ::connect(fd, reinterpret_cast<const sockaddr*>(&target.address), target.length) == 0 ||
-                         errno == EINPROGRESS;
-    // A cut that came before the connect began found nothing to end.
-    if (started && !probe.IsCut())
-        return fd;
-    probe.Release(fd);
-    return -1;
+    if (tried)
+        probe.Count(wire == nullptr || wire->Broken(), std::chrono::steady_clock::now());
+    probe.Release(socket);
+}
+
+// Connects `socket`, registered for the cut before it connects.
+ProbeSession::Reach ProbeSession::Connect(const DisplayAddress& target, std::chrono::steady_clock::time_point deadline)
+{
+    socket = probe.Register(target.address.ss_family);
+    if (socket < 0)
+        return Reach::Failed;
+    const auto* address = reinterpret_cast<const sockaddr*>(&target.address);
+    for (;;) {
+        const bool started = ::connect(socket, address, target.length) == 0 || errno == EINPROGRESS;
+        const int error = errno;
+        // A cut that came before the connect began found nothing to end.
+        if (started && !probe.IsCut() && AwaitConnect(socket, deadline))
+            return Reach::Connected;
+        // A local socket whose accept queue is full has a server behind it:
+        // it is asked again until the deadline, never passed over.
+        if (!started && error == EAGAIN && !probe.IsCut() && std::chrono::steady_clock::now() < deadline) {
+            ::poll(nullptr, 0, kBusyRetryMilliseconds);
+            continue;
+        }
+        probe.Release(socket);
+        socket = -1;
+        return !started && (error == ENOENT || error == ECONNREFUSED) ? Reach::Absent : Reach::Failed;
+    }
 }
 
 }  // namespace korvane

@@ -23,20 +23,24 @@ public:
     ProbeConnection(const ProbeConnection&) = delete;
     ProbeConnection& operator=(const ProbeConnection&) = delete;
 
+    using Clock = std::chrono::steady_clock;
+
     // Cuts the connection in flight, and refuses every later one.
     void Cut();
+    // When the next session may connect, after the sessions that failed.
+    Clock::time_point RetryAt();
 
 private:
     friend class ProbeSession;
-    using Clock = std::chrono::steady_clock;
 
     // A new non-blocking socket of `domain`, owned here until Release; -1
     // after a cut or while another probe holds one.
     int Register(int domain);
     void Release(int socket);
     bool IsCut();
-    // A server that refuses us, or does not finish the handshake, is asked
-    // again after a pause that doubles with each failure in a row.
+    // A server that cannot be reached, refuses us, or breaks a session
+    // after the handshake, is asked again after a pause that doubles with
+    // each failure in a row.
     bool MayTry(Clock::time_point now);
     void Count(bool failed, Clock::time_point now);
 
@@ -49,6 +53,7 @@ private:
 
 // One probe's connection to the X server of DISPLAY, with the handshake
 // done when Wire() is not null; closed when the session ends, on every path.
+// A session whose wire is missing or broken at its end counts as a failure.
 class ProbeSession {
 public:
     explicit ProbeSession(ProbeConnection& probe);
@@ -59,9 +64,12 @@ public:
     XWire* Wire() { return wire.get(); }
 
 private:
-    int Connect(const DisplayAddress& target);
+    void Open();
+    enum class Reach { Connected, Absent, Failed };
+    Reach Connect(const DisplayAddress& target, std::chrono::steady_clock::time_point deadline);
 
     ProbeConnection& probe;
+    bool tried = false;
     int socket = -1;
     std::unique_ptr<XWire> wire;
 };

@@ -131,14 +131,17 @@ void DetectProjectName(TimerCore& core, double now)
             return;
         core.lastNameProbe = now;
     }
-    // The X round trips run with no lock held, so the editor never waits on
-    // the server.
-    std::string name = ProjectNameFromTitle(FindHostWindowTitle(core.probeConnection));
+    core.hostWindowProbe.Request();
+}
+
+void ApplyHostWindowTitle(TimerCore& core, const std::string& title)
+{
+    std::string name = ProjectNameFromTitle(title);
     if (name.empty())
         return;
     std::lock_guard lock(core.mutex);
     // A name the user committed while the probe ran wins.
-    if (!core.customName)
+    if (!core.customName && SettingOn(core.settings[AutoName]))
         core.projectName = std::move(name);
 }
 

@@ -16,8 +16,13 @@ std::string ProjectNameFromTitle(const std::string& title);
 // over a connection of its own that `probe` can cut; empty on any failure.
 std::string FindHostWindowTitle(ProbeConnection& probe);
 
+// The project name of the host window's `title`, taken unless the user has
+// named the project or switched the detection off meanwhile.
+void ApplyHostWindowTitle(TimerCore& core, const std::string& title);
+
 // The last step of a tick, run without any lock held; `now` is the tick's
-// steady-clock time in seconds.
+// steady-clock time in seconds. It only asks the core's host-window probe
+// for a look, which runs on a thread of its own.
 void DetectProjectName(TimerCore& core, double now);
 
 }  // namespace korvane

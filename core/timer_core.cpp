@@ -45,6 +45,7 @@ TimerCore::TimerCore(bool live, const Clock& clock) : live(live), clock(clock)
     if (live) {
         teamSync = std::make_unique<TeamSync>(*this);
         ReserveActivation();
+        hostWindowProbe.Start();
     }
 }
 

@@ -9,7 +9,7 @@
 #include "core/album_link.h"
 #include "core/clock.h"
 #include "core/logo_image.h"
-#include "core/probe_connection.h"
+#include "core/host_window_probe.h"
 #include "core/revision_mutex.h"
 #include "core/settings.h"
 #include "core/status_line.h"
@@ -61,7 +61,7 @@ struct TimerCore {
     std::int32_t counterState = 1;                 // core: 0 off, 1 on not counting, 2 counting
     bool primary = true;                           // core: primary at the last tick
     double lastNameProbe = -1;                     // core
-    ProbeConnection probeConnection;               // its own mutex: destruction cuts a probe in flight
+    HostWindowProbe hostWindowProbe{*this};        // its own mutex; after the fields its thread writes
     bool changed = false;                          // core
     const char* statusMessage = nullptr;           // core: constant English key, not owned
     double statusExpiry = 0;                       // core

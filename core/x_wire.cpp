@@ -17,6 +17,9 @@ constexpr std::size_t kSetupHeadBytes = 8;
 // Events the probe never asked for are skipped; one larger than this is not
 // an X server's.
 constexpr std::uint64_t kMaxEventBytes = 64 * 1024;
+// A server sends a client few events it did not select; this many before one
+// answer is a flood, which would cost the probe's thread its whole deadline.
+constexpr int kMaxSkippedEvents = 4096;
 
 }  // namespace
 
@@ -52,14 +55,14 @@ XWire::Answer XWire::Await(std::uint16_t sequence, std::size_t maxReplyBytes, xp
 {
     if (!Flush())
         return Answer::Broken;
-    for (;;) {
+    for (int skipped = 0;; ++skipped) {
         if (!Fill(xproto::kHeaderBytes))
             return Answer::Broken;
         const std::uint8_t* head = input.data() + consumed;
         const xproto::AnswerKind kind = xproto::KindOf(head);
         const std::uint64_t tail = xproto::TailBytes(head);
         if (kind == xproto::AnswerKind::Event) {
-            if (tail > kMaxEventBytes || !Fill(xproto::kHeaderBytes + tail))
+            if (skipped == kMaxSkippedEvents || tail > kMaxEventBytes || !Fill(xproto::kHeaderBytes + tail))
                 return Fail(), Answer::Broken;
             Consume(xproto::kHeaderBytes + tail);
             continue;

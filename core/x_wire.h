@@ -13,8 +13,9 @@ namespace korvane {
 // The probe's exchange with an X server over a socket that stays the
 // caller's. Requests queue up and go out together when an answer is awaited,
 // and answers are taken in the order of their requests. Whatever the server
-// sends, no more than a bounded amount of it is held in memory, and no wait
-// outlasts the deadline; once anything goes wrong the wire stays broken.
+// sends, no more than a bounded amount of it is held in memory, no wait
+// outlasts the deadline, and a flood of events nobody asked for breaks the
+// wire at once; once anything goes wrong the wire stays broken.
 class XWire {
 public:
     XWire(int socket, std::chrono::steady_clock::time_point deadline);

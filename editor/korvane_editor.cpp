@@ -11,7 +11,6 @@
 #include "editor/logic/canvas.h"
 #include "editor/logic/layout.h"
 #include "editor/text_field_view.h"
-#include "editor/top_level_window.h"
 #include "i18n/language.h"
 #include "plugin/korvane_plugin.h"
 
@@ -349,6 +348,9 @@ void KorvaneEditor::uiIdle()
     lastIdle = now;
     if (about->hidden != !aboutOpen)
         UpdateLayout();
+    // Asked once the editor is shown, so that a dialog opened later finds
+    // its parent without waiting on the X server.
+    pointerWatch.TopLevel(static_cast<std::uint32_t>(getWindow().getNativeWindowHandle()));
     FollowPointerOut();
     // Redrawing an unchanged window would cost a full software-rendered
     // frame ten times a second; the clock, the caret and status messages
@@ -406,7 +408,7 @@ bool KorvaneEditor::OpenFileBrowser(const FileRequest& request)
 {
     char parent[32];
     const auto window = static_cast<std::uint32_t>(getWindow().getNativeWindowHandle());
-    std::snprintf(parent, sizeof parent, "x11:%lx", static_cast<unsigned long>(TopLevelWindow(window)));
+    std::snprintf(parent, sizeof parent, "x11:%lx", static_cast<unsigned long>(pointerWatch.TopLevel(window)));
     return fileChooser.Send(request, parent);
 }
 

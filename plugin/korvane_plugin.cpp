@@ -31,9 +31,6 @@ KorvanePlugin::~KorvanePlugin() {
         stopRequested = true;
     }
     workerCondition.notify_all();
-    // A host-window probe in flight would keep the tick, and so the host,
-    // waiting for an X server that may take long to answer or never will.
-    core.probeConnection.Cut();
     if (workerThread.joinable())
         workerThread.join();
 }

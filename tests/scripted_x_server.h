@@ -25,8 +25,12 @@ enum class Behaviour {
     Honest,
     // Events that nobody asked for before every reply.
     Chatty,
+    // Answers the first request with events, without end.
+    Flooding,
     // Takes connections and never answers.
     Silent,
+    // Accepts the handshake, then never answers a request.
+    StallsAfterSetup,
     // Never takes a connection, and its accept queue is full.
     NeverAccepts,
     Refuses,
@@ -73,6 +77,10 @@ public:
     ~ScriptedXServer() { HangUp(); }
 
     int Connections() const { return connections.load(); }
+    // A client's request is waiting for an answer that will not come.
+    bool Stalled() const { return stalled.load(); }
+    // Clients that hung up while the fake still ran.
+    int ClientsGone() const { return clientsGone.load(); }
     // The cookie data of the last client's setup.
     std::string ReceivedCookie()
     {
@@ -170,6 +178,8 @@ private:
         }
         if (!Write(fd, SetupAnswer()) || behaviour == Behaviour::Refuses)
             return;
+        if (behaviour == Behaviour::StallsAfterSetup)
+            return Hold(fd);
         for (std::uint32_t sequence = 1;; ++sequence) {
             Bytes request;
             if (!Read(fd, in, 4) || !Read(fd, request, 4 * Get16(in, 2) - 4))
@@ -177,9 +187,22 @@ private:
             request.insert(request.begin(), in.begin(), in.end());
             if (behaviour == Behaviour::Chatty && !Write(fd, Bytes(32, 12)))
                 return;
+            // Until the client hangs up.
+            while (behaviour == Behaviour::Flooding && Write(fd, Bytes(32 * 64, 12))) {
+            }
             if (!Write(fd, Answer(request, sequence & 0xffff)))
                 return;
         }
+    }
+
+    // Takes the client's requests and answers none, until the client hangs up.
+    void Hold(int fd)
+    {
+        Bytes request;
+        while (Read(fd, request, 4))
+            stalled = true;
+        if (!Stopping())
+            ++clientsGone;
     }
 
     Bytes SetupAnswer() const
@@ -302,6 +325,8 @@ private:
 
     const Behaviour behaviour;
     std::atomic<int> connections{0};
+    std::atomic<bool> stalled{false};
+    std::atomic<int> clientsGone{0};
     std::vector<int> held;
     std::uint32_t nextWindow = 0x1000;
     std::mutex mutex;

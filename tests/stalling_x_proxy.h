@@ -23,9 +23,10 @@ namespace korvane::testing {
 
 class StallingXProxy : public FakeXDisplay {
 public:
-    // `serverDisplay` is the local server's DISPLAY value (":N").
-    StallingXProxy(const std::string& serverDisplay, std::size_t replyBytes)
-        : FakeXDisplay(48000), serverNumber(DisplayNumber(serverDisplay)), budget(replyBytes)
+    // `serverDisplay` is the local server's DISPLAY value (":N"); the proxy
+    // takes the first free display number from `first` on.
+    StallingXProxy(const std::string& serverDisplay, std::size_t replyBytes, int first = 48000)
+        : FakeXDisplay(first), serverNumber(DisplayNumber(serverDisplay)), budget(replyBytes)
     {
         Start([this] { Run(); });
     }

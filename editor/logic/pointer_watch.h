@@ -9,13 +9,17 @@
 
 namespace DISTRHO {
 
-// Where the pointer is as the X server of DISPLAY tells it, asked from the
-// editor's idle calls: the framework drops the event that tells a window the
-// pointer has left it. The connection lives on a thread of the watch's own,
-// which asks the server the latest question of the idle calls; a call waits
-// for its answer at most `answerWait` seconds, and destruction cuts the
-// connection instead of waiting for the server. An answer that comes later
-// is thrown away, since the pointer may have moved since then.
+// What the editor asks the X server of DISPLAY, from its idle calls and
+// when a dialog opens, without ever waiting on the server: where the
+// pointer is (the framework drops the event that tells a window the pointer
+// has left it), and which top-level window holds the editor's. The
+// connection lives on a thread of the watch's own, which asks the server
+// the latest question of the idle calls; a call waits for its answer at
+// most `answerWait` seconds, and only while the thread has a connection.
+// A connection that fails or breaks is made again after a pause that grows
+// with each failure in a row. Destruction cuts the connection instead of
+// waiting for the server. An answer that comes later is thrown away, since
+// the pointer may have moved since then.
 class PointerWatch {
 public:
     enum class Where { Unknown, Inside, Outside };
@@ -26,9 +30,14 @@ public:
     PointerWatch& operator=(const PointerWatch&) = delete;
 
     // Whether the pointer lies within the `width` x `height` pixels of X
-    // window `window`. Unknown while the connection is being made, when
-    // there is none, and while the server keeps an answer back.
+    // window `window`. Unknown while there is no connection, and while the
+    // server keeps an answer back.
     Where Pointer(std::uint32_t window, unsigned width, unsigned height);
+
+    // The top-level window that holds `window` (see FindTopLevel), once
+    // the thread has found it; until then `window` itself, and the thread
+    // is asked to find it. Found once and kept.
+    std::uint32_t TopLevel(std::uint32_t window);
 
 private:
     struct Question {
@@ -37,12 +46,19 @@ private:
         unsigned height = 0;
     };
 
+    // Starts the thread unless it runs; false when it cannot. Called with
+    // `mutex` held.
+    bool Started();
     // The watching thread.
     void Watch();
-    // Answers questions over `wire` until it breaks or the watch ends; true
-    // when it answered any, so that a new connection may do better.
-    bool Serve(korvane::XWire& wire);
+    // Until the thread has something to ask and the pause after the last
+    // failure has passed; false when the watch ends.
+    bool AwaitWork();
+    bool HasWork() const;
+    // Answers questions over `wire` until it breaks or the watch ends.
+    void Serve(korvane::XWire& wire);
     void Publish(std::uint64_t number, Where where);
+    void LookUpTopLevel(korvane::XWire& wire, std::uint32_t window);
 
     double wait;
     korvane::ProbeConnection probe;
@@ -56,6 +72,12 @@ private:
     std::uint64_t taken = 0;
     std::uint64_t answered = 0;
     Where answer = Where::Unknown;
+    // Under `mutex`: the window whose top-level window is asked for, and
+    // the one it was found for.
+    std::uint32_t topLevelAsked = 0;
+    std::uint32_t topLevelFoundFor = 0;
+    std::uint32_t topLevel = 0;
+    bool connected = false;
     bool stopping = false;
     std::thread watching;
 };

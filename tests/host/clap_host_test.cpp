@@ -540,7 +540,8 @@ TEST_F(ClapHostTest, TeamSyncThreadOutlivesFailedAllocations) {
 
     for (size_t nth : {1u, 2u, 4u}) {
         SCOPED_TRACE(testing::Message() << "from allocation " << nth);
-        const FailingAllocation failing(module->Factory(), nth, size_t{1} << 30, FailingCalls::OperatorNew, "korvane-team");
+        const FailingAllocation failing(module->Factory(), nth, size_t{1} << 30, FailingCalls::OperatorNew,
+                                        FailingAllocation::AllThreads, "korvane-team");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!failing.Failed() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -577,7 +578,8 @@ TEST_F(ClapHostTest, EachLiveInstanceHasOneWorkerThread) {
     {
         PluginInstance first(*module, kId);
         PluginInstance second(*module, kId);
-        EXPECT_EQ(ThreadCount(), idle + 2);
+        // Each with the thread that looks for the host window beside it.
+        EXPECT_EQ(ThreadCount(), idle + 4);
     }
     EXPECT_EQ(ThreadCount(), idle);
 }

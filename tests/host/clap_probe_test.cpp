@@ -67,5 +67,32 @@ TEST(ClapProbe, DestroyingDuringAProbeDoesNotWaitForTheServer)
     }
 }
 
+// A local display whose accept queue is full is busy, not absent: the
+// probe of a running instance never takes its cookie to whoever listens on
+// the display's TCP port.
+TEST(ClapProbe, BusyLocalDisplayKeepsItsCookieFromTcp)
+{
+    using korvane::testing::Behaviour;
+    using korvane::testing::Listen;
+    korvane::testing::ScriptedXServer tcp(Behaviour::Honest, Listen::Tcp);
+    ASSERT_FALSE(tcp.Display().empty()) << "no free display number";
+    korvane::testing::ScriptedXServer busy(Behaviour::NeverAccepts, Listen::File, tcp.Number());
+    ASSERT_EQ(busy.Number(), tcp.Number());
+    setenv("DISPLAY", (":" + std::to_string(tcp.Number())).c_str(), 1);
+
+    ClapModule module(KORVANE_CLAP_FILE);
+    auto instance = std::make_unique<PluginInstance>(module, "audio.quenlit.korvane-free");
+    ASSERT_NE(instance->Plugin(), nullptr);
+    ASSERT_TRUE(instance->Init());
+    // The first tick probes at once, and a probe that falls back reaches the
+    // port within its deadline of 3 s.
+    for (int i = 0; i < 500 && tcp.Connections() == 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    instance->Destroy();
+    tcp.HangUp();
+    EXPECT_EQ(tcp.Connections(), 0);
+    EXPECT_EQ(tcp.ReceivedCookie(), "");
+}
+
 }  // namespace
 }  // namespace korvane::testhost

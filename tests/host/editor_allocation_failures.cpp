@@ -1,6 +1,6 @@
 // Fails each allocation of the editor's in turn, while the CLAP editor is
-// built and shown and while its idle pass draws, and while the VST3 editor
-// view is made and attached, on a real X server:
+// built and shown, while its idle pass draws and while its threads work,
+// and while the VST3 editor view is made and attached, on a real X server:
 //
 //   korvane_editor_allocation_failures PLUGIN.clap PLUGIN.so
 //
@@ -18,8 +18,10 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -154,6 +156,34 @@ void DrawingAndIdle(Display* display, const ClapModule& module)
     std::printf("idle and drawing: %zu allocations failed in turn\n", nth - 2);
 }
 
+// The threads of an open editor's instance: the pointer watch, which
+// connects and looks up the dialogs' parent from the first idle pass on,
+// and the look for the host window. Their allocations fail in turn (the
+// host's thread fails none); no failure may reach the host, which would end
+// this program, and the editor works on.
+void TheEditorsThreads(Display* display, const ClapModule& module)
+{
+    std::size_t nth = 1;
+    for (bool failed = true; failed && nth < 2000; ++nth) {
+        Host host(display, module);
+        if (!host.Ready() || !host.Open())
+            return Fail("the editor did not open");
+        const FailingAllocation failing(module.Factory(), nth, 2, FailingCalls::OperatorNew, FailingAllocation::OtherThreads);
+        // Far beyond what the watch and the first look for the host window
+        // take; the sweep ends with the first `nth` they do not reach (the
+        // next look comes 2 s later).
+        for (int round = 0; round < 100 && !failing.Failed(); ++round) {
+            host.Idle(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        failed = failing.Failed();
+        host.Idle(3);
+        if (!host.Works())
+            Fail("the editor stopped working after failed allocation " + std::to_string(nth) + " of its threads");
+    }
+    std::printf("the editor's threads: %zu allocations failed in turn\n", nth - 2);
+}
+
 void AttachingTheVst3Editor(Display* display, const Vst3Module& module)
 {
     const void* inModule = reinterpret_cast<const void*>(v3_cpp_obj(module.Factory())->get_class_info);
@@ -213,6 +243,7 @@ int main(int argc, char** argv)
         } else {
             BuildingTheEditor(display, module);
             DrawingAndIdle(display, module);
+            TheEditorsThreads(display, module);
         }
     }
     {

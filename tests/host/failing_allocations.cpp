@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <pthread.h>
 #include <sys/prctl.h>
 
 #include <algorithm>
@@ -26,13 +27,18 @@ std::atomic<bool> armed{false};
 std::atomic<long> remaining{0};
 std::atomic<std::size_t> failing{0};
 std::atomic<bool> failed{false};
+// Set before `armed`, read after it.
+bool otherThreadsOnly = false;
+pthread_t armingThread{};
 // The module's operator new.
 std::uintptr_t newBegin = 0;
 std::uintptr_t newEnd = 0;
 // The name of the threads whose allocations count; empty for every thread.
 char threadName[16] = {};
 
-bool OnNamedThread() {
+bool OnCountedThread() {
+    if (otherThreadsOnly && pthread_equal(pthread_self(), armingThread))
+        return false;
     if (threadName[0] == '\0')
         return true;
     char name[16] = {};
@@ -74,7 +80,7 @@ bool FailsNow(std::uintptr_t caller) {
         return false;
     const bool fromModule = (caller >= newBegin && caller < newEnd) || (caller >= codeBegin && caller < codeEnd);
     // The nth and, while `failing` lasts, the ones after it.
-    if (!fromModule || !OnNamedThread() || remaining.fetch_sub(1) > 1)
+    if (!fromModule || !OnCountedThread() || remaining.fetch_sub(1) > 1)
         return false;
     armed = failing.fetch_sub(1) > 1;
     failed = true;
@@ -111,7 +117,7 @@ std::pair<std::uintptr_t, std::uintptr_t> FunctionInFile(const char* path, std::
 }  // namespace
 
 FailingAllocation::FailingAllocation(const void* symbolInModule, std::size_t nth, std::size_t count,
-                                     FailingCalls calls, const char* thread) {
+                                     FailingCalls calls, Threads threads, const char* thread) {
     Dl_info info{};
     // Read once: the module stays loaded while the program runs.
     static std::string path;
@@ -129,6 +135,8 @@ FailingAllocation::FailingAllocation(const void* symbolInModule, std::size_t nth
     failed = false;
     remaining = static_cast<long>(nth);
     failing = count;
+    otherThreadsOnly = threads == OtherThreads;
+    armingThread = pthread_self();
     armed = nth > 0 && count > 0 && range.second > range.first;
 }
 

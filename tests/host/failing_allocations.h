@@ -29,8 +29,13 @@ enum class FailingCalls {
 
 class FailingAllocation {
 public:
+    // Whose allocations count: every thread's, or only those of the threads
+    // the module runs of its own, not of the one that arms the failure.
+    enum Threads { AllThreads, OtherThreads };
+
     FailingAllocation(const void* symbolInModule, std::size_t nth, std::size_t count = 2,
-                      FailingCalls calls = FailingCalls::OperatorNew, const char* thread = nullptr);
+                      FailingCalls calls = FailingCalls::OperatorNew, Threads threads = AllThreads,
+                      const char* thread = nullptr);
     ~FailingAllocation();
     FailingAllocation(const FailingAllocation&) = delete;
     FailingAllocation& operator=(const FailingAllocation&) = delete;

@@ -62,6 +62,31 @@ TEST(PointerWatchTest, ServerThatNeverAnswersHoldsNothingUp)
     EXPECT_TRUE(destroyed);
 }
 
+// The dialog's parent is looked up on the watch's thread, over its one
+// connection: a server that stalls after the handshake holds no caller, who
+// gets the window itself meanwhile.
+TEST(PointerWatchTest, TopLevelLookupNeverWaitsForTheServer)
+{
+    testing::ScriptedXServer server(testing::Behaviour::StallsAfterSetup);
+    ASSERT_FALSE(server.Display().empty()) << "no free display number";
+    ScopedEnvironment environment{"DISPLAY"};
+    ScopedEnvironment::Set("DISPLAY", server.Display().c_str());
+
+    auto watch = std::make_unique<PointerWatch>();
+    EXPECT_EQ(watch->TopLevel(5), 5u);
+    for (int i = 0; i < 500 && !server.Stalled(); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(server.Stalled()) << "the lookup never reached the server";
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(watch->TopLevel(5), 5u);
+    // Every call came back while the server still held the lookup.
+    EXPECT_EQ(server.ClientsGone(), 0);
+    EXPECT_EQ(server.Connections(), 1);
+    const bool destroyed = DestroyedPromptly(std::move(watch));
+    server.HangUp();
+    EXPECT_TRUE(destroyed);
+}
+
 // The real X server of DISPLAY with a window of this process. Skipped when
 // no server answers.
 class PointerWatchServerTest : public testing::LocalXServerTest {
@@ -129,6 +154,58 @@ TEST_F(PointerWatchServerTest, AnswerThatNeverComesHoldsNothingUp)
     const bool destroyed = DestroyedPromptly(std::move(watch));
     proxy.HangUp();
     EXPECT_TRUE(destroyed);
+}
+
+// A display that refuses the first connection is asked again after a
+// pause; once it lets the watch in, the watch tells where the pointer is.
+TEST_F(PointerWatchServerTest, ConnectsAgainAfterAFailedConnection)
+{
+    PointerWatch watch;
+    MovePointer(50, 50);
+    int number = 0;
+    {
+        testing::ScriptedXServer refusing(testing::Behaviour::Refuses);
+        ASSERT_FALSE(refusing.Display().empty()) << "no free display number";
+        number = refusing.Number();
+        ScopedEnvironment::Set("DISPLAY", refusing.Display().c_str());
+        for (int i = 0; i < 500 && refusing.Connections() == 0; ++i) {
+            EXPECT_EQ(watch.Pointer(window, 200, 100), Where::Unknown);
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_EQ(refusing.Connections(), 1);
+    }
+    testing::StallingXProxy proxy(serverDisplay, std::size_t{1} << 30, number);
+    ASSERT_EQ(proxy.Number(), number);
+    EXPECT_EQ(AskUntilKnown(watch, window, 200, 100), Where::Inside);
+}
+
+// The dialog's parent is the top-level window the window manager manages,
+// found by the watch's thread and kept.
+TEST_F(PointerWatchServerTest, FindsTheManagedTopLevelWindow)
+{
+    const char name[] = "WM_STATE";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    ASSERT_NE(atom, nullptr);
+    const std::uint32_t state[2] = {1, 0};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom->atom, atom->atom, 32, 2, state);
+    std::free(atom);
+    xcb_window_t inner = window;
+    for (int level = 0; level < 2; ++level) {
+        const xcb_window_t child = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, child, inner, 0, 0, 50, 50, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        inner = child;
+    }
+    Sync();
+
+    PointerWatch watch;
+    std::uint32_t found = watch.TopLevel(inner);
+    for (int i = 0; i < 500 && found == inner; ++i) {
+        std::this_thread::sleep_for(10ms);
+        found = watch.TopLevel(inner);
+    }
+    EXPECT_EQ(found, window);
 }
 
 }  // namespace

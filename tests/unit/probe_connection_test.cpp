@@ -1,6 +1,9 @@
 #include "core/display_cookie.h"
 #include "core/probe_connection.h"
 #include "core/project_name.h"
+#include "core/settings.h"
+#include "core/timer_core.h"
+#include "core_test_support.h"
 #include "local_x_server.h"
 #include "scoped_environment.h"
 #include "temp_files.h"
@@ -219,6 +222,81 @@ TEST_F(ProbeTest, RefusedHandshakeIsSilentAndBacksOff)
     EXPECT_EQ(second, "");
     EXPECT_EQ(testing::Contents(captured), "");
     EXPECT_EQ(server.Connections(), 1);
+}
+
+// A walk that breaks after the handshake costs as much as a refusal: the
+// next probe waits out the pause too.
+TEST_F(ProbeTest, BrokenWalksBackOff)
+{
+    const struct {
+        const char* name;
+        Behaviour behaviour;
+    } cases[] = {
+        {"a reply of 16 GB", Behaviour::LyingReplyLength},
+        {"no answer after the handshake", Behaviour::StallsAfterSetup},
+        {"a flood of events", Behaviour::Flooding},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        ScriptedXServer server(row.behaviour);
+        ASSERT_FALSE(server.Display().empty()) << "no free display number";
+        ScopedEnvironment::Set("DISPLAY", server.Display().c_str());
+        ProbeConnection probe;
+        EXPECT_EQ(FindHostWindowTitle(probe), "");
+        EXPECT_EQ(FindHostWindowTitle(probe), "");
+        server.HangUp();
+        EXPECT_EQ(server.Connections(), 1);
+    }
+}
+
+// The tick only asks for a look at the host window: while the server holds
+// the look, ticks go on and take START and STOP at once.
+TEST_F(ProbeTest, TicksGoOnWhileTheServerHoldsTheProbe)
+{
+    ScriptedXServer server(Behaviour::StallsAfterSetup);
+    ASSERT_FALSE(server.Display().empty()) << "no free display number";
+    ScopedEnvironment::Set("DISPLAY", server.Display().c_str());
+    testing::FakeClock clock;
+    TimerCore core(true, clock);
+    core.SetSetting(Running, 0);
+    core.Tick();
+    for (int i = 0; i < 500 && !server.Stalled(); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(server.Stalled()) << "the probe never reached the server";
+    core.SetSetting(Running, 1);
+    clock.Advance(2);
+    core.Tick();
+    // The look the first tick asked for is still held, yet the tick has
+    // run and taken the START.
+    EXPECT_EQ(server.ClientsGone(), 0);
+    EXPECT_NE(core.counterState, 0);
+    server.HangUp();
+}
+
+// A local server whose accept queue is full is there: the probe waits for
+// it and never hands its cookie to whoever listens on the TCP port of the
+// display, nor does it go there for "unix/:N".
+TEST_F(ProbeTest, BusyOrNamedLocalSocketKeepsTheProbeOffTcp)
+{
+    ScriptedXServer tcp(Behaviour::Honest, Listen::Tcp);
+    ASSERT_FALSE(tcp.Display().empty()) << "no free display number";
+    const std::string number = std::to_string(tcp.Number());
+    testing::Write(dir_ / "authority", AuthorityEntry(FamilyLocal, HostName(), number, "0123456789abcdef"));
+    {
+        SCOPED_TRACE("accept queue full");
+        ScriptedXServer busy(Behaviour::NeverAccepts, Listen::File, tcp.Number());
+        ASSERT_EQ(busy.Number(), tcp.Number());
+        ScopedEnvironment::Set("DISPLAY", (":" + number).c_str());
+        EXPECT_EQ(ProbeOnce(), "");
+    }
+    {
+        SCOPED_TRACE("unix/ without a local server");
+        ScopedEnvironment::Set("DISPLAY", ("unix/:" + number).c_str());
+        EXPECT_EQ(ProbeOnce(), "");
+    }
+    tcp.HangUp();
+    EXPECT_EQ(tcp.Connections(), 0);
+    EXPECT_EQ(tcp.ReceivedCookie(), "");
 }
 
 // A probe that waits on the server, in the connect or in the handshake,

@@ -1,6 +1,5 @@
-#include "editor/top_level_window.h"
+#include "editor/logic/top_level_window.h"
 
-#include "core/probe_connection.h"
 #include "core/x_protocol.h"
 #include "core/x_wire.h"
 
@@ -30,9 +29,8 @@ std::optional<xproto::Bytes> Reply(XWire& wire, std::uint16_t sequence, std::siz
     return reply;
 }
 
-// The walk runs over the probe's own X client, so the server's answers are
-// bounded and every wait has the probe's deadline: the UI thread asks this
-// when a dialog opens, and a display that stalls must not hold the host.
+}  // namespace
+
 std::uint32_t FindTopLevel(XWire& wire, std::uint32_t window)
 {
     const auto atomReply = Reply(wire, wire.Queue(xproto::InternAtomRequest("WM_STATE")), kHeadOnlyReplyBytes);
@@ -58,15 +56,6 @@ std::uint32_t FindTopLevel(XWire& wire, std::uint32_t window)
         window = links.parent;
     }
     return window;
-}
-
-}  // namespace
-
-std::uint32_t TopLevelWindow(std::uint32_t window)
-{
-    korvane::ProbeConnection connection;
-    korvane::ProbeSession session(connection);
-    return session.Wire() != nullptr ? FindTopLevel(*session.Wire(), window) : window;
 }
 
 }  // namespace DISTRHO

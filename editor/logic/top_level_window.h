@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+namespace korvane {
+class XWire;
+}
+
 namespace DISTRHO {
 
 // The window a dialog of the editor's should stay above: the host's
@@ -9,7 +13,7 @@ namespace DISTRHO {
 // its ancestors that the window manager manages (it carries WM_STATE);
 // without a window manager, the ancestor right below the root. Window
 // managers take no embedded child as a dialog's parent. `window` itself when
-// the X server of DISPLAY cannot tell.
-std::uint32_t TopLevelWindow(std::uint32_t window);
+// the server cannot tell; `wire` is broken when the server failed the walk.
+std::uint32_t FindTopLevel(korvane::XWire& wire, std::uint32_t window);
 
 }  // namespace DISTRHO
