@@ -12,10 +12,10 @@
 #include <unistd.h>
 
 #include "bench/core_bench_support.h"
-#include "core/album_sync.h"
+#include "core/album/album_sync.h"
 #include "core/timer_core.h"
 #include "i18n/language.h"
-#include "core/album_workbook.h"
+#include "core/album/album_workbook.h"
 #include "tests/album_samples.h"
 
 namespace korvane {

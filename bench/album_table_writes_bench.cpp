@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include "bench/core_bench_support.h"
-#include "core/album_sync.h"
-#include "core/album_table_file.h"
-#include "core/album_sheet.h"
+#include "core/album/album_sync.h"
+#include "core/album/album_table_file.h"
+#include "core/album/album_sheet.h"
 #include "core/timer_core.h"
 #include "core/work_log.h"
 #include "i18n/language.h"

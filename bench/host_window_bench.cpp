@@ -4,8 +4,8 @@
 // belongs to this process. Also counts the times per probe that the probing
 // thread blocked, one for each wait on the server.
 
-#include "core/probe_connection.h"
-#include "core/project_name.h"
+#include "xclient/probe_connection.h"
+#include "xclient/window_search.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

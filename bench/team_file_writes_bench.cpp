@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/team_sync.h"
+#include "core/team/team_sync.h"
 #include "core_bench_support.h"
 
 namespace fs = std::filesystem;

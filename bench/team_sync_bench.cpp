@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/team_sync.h"
+#include "core/team/team_sync.h"
 #include "core_bench_support.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,7 @@
 #include "core/host_window_probe.h"
 
 #include "core/project_name.h"
+#include "xclient/window_search.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/probe_connection.h"
+#include "xclient/probe_connection.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "core/album_sync.h"
-#include "core/album_view.h"
+#include "core/album/album_sync.h"
+#include "core/album/album_view.h"
 #include "core/file_helpers.h"
 #include "core/timer_core.h"
 

@@ -4,17 +4,12 @@
 
 namespace korvane {
 
-class ProbeConnection;
 struct TimerCore;
 
 // Strips leading and trailing space, TAB, CR, LF and '*'.
 std::string Trim(const std::string& text);
 
 std::string ProjectNameFromTitle(const std::string& title);
-
-// Title of the largest viewable window of this process or its parent, read
-// over a connection of its own that `probe` can cut; empty on any failure.
-std::string FindHostWindowTitle(ProbeConnection& probe);
 
 // The project name of the host window's `title`, taken unless the user has
 // named the project or switched the detection off meanwhile.

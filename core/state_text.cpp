@@ -5,10 +5,10 @@
 #include <string_view>
 #include <utility>
 
-#include "core/album_link.h"
-#include "core/album_sync.h"
+#include "core/album/album_link.h"
+#include "core/album/album_sync.h"
 #include "core/number_text.h"
-#include "core/team_sync.h"
+#include "core/team/team_sync.h"
 #include "core/text_lines.h"
 #include "core/timer_core.h"
 

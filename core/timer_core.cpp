@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <unordered_set>
 
-#include "core/album_sync.h"
+#include "core/album/album_sync.h"
 #include "core/instance_registry.h"
 #include "core/number_text.h"
 #include "core/project_name.h"
-#include "core/team_sync.h"
+#include "core/team/team_sync.h"
 #include "i18n/language.h"
 
 namespace korvane {

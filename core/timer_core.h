@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/album_link.h"
+#include "core/album/album_link.h"
 #include "core/clock.h"
 #include "core/logo_image.h"
 #include "core/host_window_probe.h"

@@ -1,4 +1,4 @@
-#include "core/album_sync.h"
+#include "core/album/album_sync.h"
 #include "editor/controls.h"
 #include "editor/korvane_editor.h"
 #include "editor/logic/overlay_control_logic.h"

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Fails when a file includes a header from a layer above its own. Layers from
-# the bottom: files, i18n, core, reports; editor and plugin stand on all.
+# the bottom: files, then i18n and the X client (xclient) beside each other,
+# core (with its album/ and team/ rooms), reports; editor and plugin stand on
+# all.
 set -u
 root=${1:-$(dirname "$0")/..}
 status=0
@@ -20,6 +22,7 @@ check() {
 }
 check files "files"
 check i18n "i18n files"
-check core "core i18n files"
-check reports "reports core i18n files"
+check xclient "xclient files"
+check core "core xclient i18n files"
+check reports "reports core xclient i18n files"
 exit $status

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/album_link.h"
+#include "core/album/album_link.h"
 #include "core/work_log.h"
 
 namespace korvane::testing {

@@ -1,6 +1,6 @@
 #include "editor/logic/editor_overlay_host.h"
 
-#include "core/album_link.h"
+#include "core/album/album_link.h"
 #include "core/file_helpers.h"
 #include "i18n/language.h"
 

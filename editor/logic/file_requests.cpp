@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/album_link.h"
+#include "core/album/album_link.h"
 #include "core/file_helpers.h"
 #include "editor/logic/editor_overlay_host.h"
 #include "editor/logic/export_files.h"

@@ -1,7 +1,7 @@
 #include "editor/logic/pointer_watch.h"
 
-#include "core/x_protocol.h"
-#include "core/x_wire.h"
+#include "xclient/x_protocol.h"
+#include "xclient/x_wire.h"
 #include "editor/logic/top_level_window.h"
 
 #include <chrono>

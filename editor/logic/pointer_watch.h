@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "core/probe_connection.h"
+#include "xclient/probe_connection.h"
 
 namespace DISTRHO {
 

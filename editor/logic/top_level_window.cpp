@@ -1,7 +1,7 @@
 #include "editor/logic/top_level_window.h"
 
-#include "core/x_protocol.h"
-#include "core/x_wire.h"
+#include "xclient/x_protocol.h"
+#include "xclient/x_wire.h"
 
 #include <cstddef>
 #include <optional>

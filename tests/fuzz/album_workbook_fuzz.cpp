@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/album_workbook.h"
+#include "core/album/album_workbook.h"
 #include "files/zip_reader.h"
 #include "files/zip_writer.h"
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "core/team_file.h"
+#include "core/team/team_file.h"
 
 // Two team files from other members, merged as a sync pass merges them: the
 // result is a team file with one line per id that stays as it is when merged

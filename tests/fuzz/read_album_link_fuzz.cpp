@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/album_link.h"
+#include "core/album/album_link.h"
 
 namespace {
 

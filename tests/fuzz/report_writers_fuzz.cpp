@@ -15,7 +15,7 @@
 
 #include "core/report_data.h"
 #include "core/work_log.h"
-#include "core/album_workbook.h"
+#include "core/album/album_workbook.h"
 #include "reports/clipboard_table.h"
 #include "reports/csv_export.h"
 #include "reports/pdf_report.h"

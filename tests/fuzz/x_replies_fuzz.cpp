@@ -1,4 +1,4 @@
-#include "core/x_protocol.h"
+#include "xclient/x_protocol.h"
 
 #include <cstddef>
 #include <cstdint>

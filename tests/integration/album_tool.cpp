@@ -25,14 +25,14 @@
 #include <string>
 #include <thread>
 
-#include "core/album_link.h"
-#include "core/album_sync.h"
-#include "core/album_table_file.h"
+#include "core/album/album_link.h"
+#include "core/album/album_sync.h"
+#include "core/album/album_table_file.h"
 #include "core/clock.h"
 #include "core/instance_registry.h"
 #include "core/timer_core.h"
 #include "i18n/language.h"
-#include "core/album_sheet.h"
+#include "core/album/album_sheet.h"
 #include "tests/album_samples.h"
 
 namespace korvane {

@@ -35,7 +35,7 @@
 #include "core/instance_registry.h"
 #include "core/overlay_snapshot.h"
 #include "core/state_text.h"
-#include "core/team_file.h"
+#include "core/team/team_file.h"
 #include "core/timer_core.h"
 
 extern char** environ;

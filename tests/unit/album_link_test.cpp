@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/album_link.h"
+#include "core/album/album_link.h"
 #include "core/natural_order.h"
 #include "core/timer_core.h"
 #include "core_test_support.h"

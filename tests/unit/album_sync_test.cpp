@@ -1,4 +1,4 @@
-#include "core/album_sync.h"
+#include "core/album/album_sync.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/album_link.h"
-#include "core/album_table_file.h"
+#include "core/album/album_link.h"
+#include "core/album/album_table_file.h"
 #include "core/format.h"
 #include "core/overlay_snapshot.h"
 #include "core/state_text.h"

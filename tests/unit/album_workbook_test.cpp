@@ -1,4 +1,4 @@
-#include "core/album_workbook.h"
+#include "core/album/album_workbook.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/format.h"
-#include "core/album_csv.h"
-#include "core/album_sheet.h"
+#include "core/album/album_csv.h"
+#include "core/album/album_sheet.h"
 #include "core/work_log.h"
 #include "files/xlsx_reader.h"
 #include "reports/xlsx_workbook.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/instance_registry.h"
-#include "core/team_file.h"
-#include "core/team_sync.h"
+#include "core/team/team_file.h"
+#include "core/team/team_sync.h"
 #include "core/timer_core.h"
 #include "core_test_support.h"
 #include "temp_files.h"

@@ -9,12 +9,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/album_link.h"
+#include "core/album/album_link.h"
 #include "core/display_data.h"
 #include "core/instance_registry.h"
 #include "core/overlay_snapshot.h"
 #include "core/state_text.h"
-#include "core/album_table_file.h"
+#include "core/album/album_table_file.h"
 #include "core/timer_core.h"
 #include "core_test_support.h"
 

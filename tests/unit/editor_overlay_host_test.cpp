@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/album_link.h"
-#include "core/album_sync.h"
+#include "core/album/album_link.h"
+#include "core/album/album_sync.h"
 #include "core/file_helpers.h"
 #include "core/overlay_snapshot.h"
 #include "core/report_data.h"

@@ -1,5 +1,5 @@
-#include "core/probe_connection.h"
-#include "core/project_name.h"
+#include "xclient/probe_connection.h"
+#include "xclient/window_search.h"
 #include "core/settings.h"
 #include "core/timer_core.h"
 

@@ -14,8 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/album_link.h"
-#include "core/album_sync.h"
+#include "core/album/album_link.h"
+#include "core/album/album_sync.h"
 #include "core/instance_registry.h"
 #include "core/timer_core.h"
 #include "core_test_support.h"

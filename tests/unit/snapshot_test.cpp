@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "core/album_view.h"
+#include "core/album/album_view.h"
 #include "core/display_data.h"
 #include "core/instance_registry.h"
 #include "core/overlay_snapshot.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "address_space_limit.h"
-#include "core/team_file.h"
+#include "core/team/team_file.h"
 #include "core/work_log.h"
 
 namespace korvane {

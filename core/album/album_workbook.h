@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/album_link.h"
-#include "core/album_sheet.h"
+#include "core/album/album_link.h"
+#include "core/album/album_sheet.h"
 
 namespace korvane {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/album_link.h"
+#include "core/album/album_link.h"
 #include "core/overlay_snapshot.h"
 
 namespace korvane {

@@ -1,4 +1,4 @@
-#include "core/team_sync.h"
+#include "core/team/team_sync.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,7 +18,7 @@
 #include "files/atomic_file.h"
 #include "files/read_file.h"
 #include "core/format.h"
-#include "core/team_file.h"
+#include "core/team/team_file.h"
 #include "core/timer_core.h"
 
 namespace korvane {

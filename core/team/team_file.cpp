@@ -1,4 +1,4 @@
-#include "core/team_file.h"
+#include "core/team/team_file.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/album_link.h"
-#include "core/album_workbook.h"
+#include "core/album/album_link.h"
+#include "core/album/album_workbook.h"
 
 namespace korvane {
 

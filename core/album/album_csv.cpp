@@ -1,4 +1,4 @@
-#include "core/album_csv.h"
+#include "core/album/album_csv.h"
 
 #include "core/format.h"
 #include "files/csv_field.h"

@@ -1,4 +1,4 @@
-#include "core/x_wire.h"
+#include "xclient/x_wire.h"
 
 #include <poll.h>
 #include <sys/socket.h>

@@ -1,8 +1,7 @@
-#include "core/window_search.h"
+#include "xclient/window_search.h"
 
-#include "core/probe_connection.h"
-#include "core/project_name.h"
-#include "core/x_wire.h"
+#include "xclient/probe_connection.h"
+#include "xclient/x_wire.h"
 
 #include <unistd.h>
 

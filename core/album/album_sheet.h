@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/album_link.h"
+#include "core/album/album_link.h"
 
 namespace korvane {
 

@@ -1,7 +1,7 @@
-#include "core/probe_connection.h"
+#include "xclient/probe_connection.h"
 
-#include "core/display_address.h"
-#include "core/display_cookie.h"
+#include "xclient/display_address.h"
+#include "xclient/display_cookie.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/album_sheet.h"
+#include "core/album/album_sheet.h"
 
 namespace korvane {
 

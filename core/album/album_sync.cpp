@@ -1,4 +1,4 @@
-#include "core/album_sync.h"
+#include "core/album/album_sync.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/album_link.h"
+#include "core/album/album_link.h"
 #include "core/file_helpers.h"
 #include "core/format.h"
 #include "core/timer_core.h"
 #include "core/work_log.h"
 #include "i18n/language.h"
-#include "core/album_csv.h"
-#include "core/album_sheet.h"
+#include "core/album/album_csv.h"
+#include "core/album/album_sheet.h"
 
 namespace korvane {
 namespace {

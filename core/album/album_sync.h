@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/album_table_file.h"
+#include "core/album/album_table_file.h"
 
 namespace korvane {
 

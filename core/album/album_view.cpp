@@ -1,4 +1,4 @@
-#include "core/album_view.h"
+#include "core/album/album_view.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/album_link.h"
+#include "core/album/album_link.h"
 
 #include <chrono>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "core/album_sync.h"
+#include "core/album/album_sync.h"
 #include "core/number_text.h"
 #include "core/project_name.h"
 #include "core/record_line.h"

@@ -1,4 +1,4 @@
-#include "core/album_workbook.h"
+#include "core/album/album_workbook.h"
 
 #include <algorithm>
 

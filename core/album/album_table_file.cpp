@@ -1,4 +1,4 @@
-#include "core/album_table_file.h"
+#include "core/album/album_table_file.h"
 
 #include <cerrno>
 #include <chrono>
@@ -11,7 +11,7 @@
 #include "files/atomic_file.h"
 #include "files/read_file.h"
 #include "core/file_helpers.h"
-#include "core/album_workbook.h"
+#include "core/album/album_workbook.h"
 
 namespace korvane {
 namespace {

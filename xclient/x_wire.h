@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/x_protocol.h"
+#include "xclient/x_protocol.h"
 
 #include <chrono>
 #include <cstddef>

@@ -5,6 +5,7 @@
 
 namespace korvane {
 
+class ProbeConnection;
 class XWire;
 
 // The state of one search for the host's main window, alive for one probe.
@@ -29,5 +30,9 @@ struct WindowSearch {
 // A tree larger than any desktop's, or an answer that breaks the protocol,
 // ends the walk with the connection broken.
 void FindLargestOwnWindow(WindowSearch& search, std::uint32_t window, int depth);
+
+// Title of the largest viewable window of this process or its parent, read
+// over a connection of its own that `probe` can cut; empty on any failure.
+std::string FindHostWindowTitle(ProbeConnection& probe);
 
 }  // namespace korvane

@@ -1,4 +1,4 @@
-#include "core/display_address.h"
+#include "xclient/display_address.h"
 
 #include <X11/X.h>
 #include <X11/Xauth.h>

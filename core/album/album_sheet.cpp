@@ -1,8 +1,8 @@
-#include "core/album_sheet.h"
+#include "core/album/album_sheet.h"
 
 #include <algorithm>
 
-#include "core/album_view.h"
+#include "core/album/album_view.h"
 #include "core/format.h"
 #include "core/natural_order.h"
 #include "i18n/translate.h"

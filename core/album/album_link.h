@@ -42,7 +42,7 @@ struct AlbumLink {
     AlbumSong ownSong;
     bool ownSongValid = false;
     std::thread writerThread;
-    // What the writer thread keeps between its steps (core/album_sync.h).
+    // What the writer thread keeps between its steps (core/album/album_sync.h).
     std::unique_ptr<AlbumWriter> writer;
 };
 

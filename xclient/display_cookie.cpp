@@ -1,4 +1,4 @@
-#include "core/display_cookie.h"
+#include "xclient/display_cookie.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/x_wire.h"
+#include "xclient/x_wire.h"
 
 #include <chrono>
 #include <cstdint>
