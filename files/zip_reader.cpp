@@ -1,5 +1,7 @@
 #include "files/zip_reader.h"
 
+#include "files/little_endian.h"
+
 #include <zlib.h>
 
 namespace korvane {
@@ -21,18 +23,8 @@ constexpr std::uint16_t kDeflated = 8;
 // claims more is lying about its size.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
-// The caller has checked that `at` + width lies inside `bytes`.
-std::uint16_t Read16(std::string_view bytes, std::size_t at)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                      (static_cast<unsigned char>(bytes[at + 1]) << 8));
-}
-
-std::uint32_t Read32(std::string_view bytes, std::size_t at)
-{
-    return static_cast<std::uint32_t>(Read16(bytes, at)) |
-           (static_cast<std::uint32_t>(Read16(bytes, at + 2)) << 16);
-}
+using little_endian::Get16;
+using little_endian::Get32;
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -93,7 +85,8 @@ bool ZipReader::ReadCentralDirectory()
     const std::size_t last = bytes.size() - kEndRecordSize;
     const std::size_t first = last > kMaxCommentSize ? last - kMaxCommentSize : 0;
     for (std::size_t at = last + 1; at-- > first;) {
-        if (Read32(bytes, at) == kEndSignature && at + kEndRecordSize + Read16(bytes, at + 20) == bytes.size()) {
+        if (Get32(bytes.data() + at) == kEndSignature &&
+            at + kEndRecordSize + Get16(bytes.data() + at + 20) == bytes.size()) {
             end = at;
             break;
         }
@@ -101,12 +94,13 @@ bool ZipReader::ReadCentralDirectory()
     if (end == std::string_view::npos)
         return false;
 
-    const std::uint16_t disk = Read16(bytes, end + 4);
-    const std::uint16_t directoryDisk = Read16(bytes, end + 6);
-    const std::uint16_t countHere = Read16(bytes, end + 8);
-    const std::uint16_t count = Read16(bytes, end + 10);
-    const std::uint64_t directorySize = Read32(bytes, end + 12);
-    const std::uint64_t directoryOffset = Read32(bytes, end + 16);
+    const char* endRecord = bytes.data() + end;
+    const std::uint16_t disk = Get16(endRecord + 4);
+    const std::uint16_t directoryDisk = Get16(endRecord + 6);
+    const std::uint16_t countHere = Get16(endRecord + 8);
+    const std::uint16_t count = Get16(endRecord + 10);
+    const std::uint64_t directorySize = Get32(endRecord + 12);
+    const std::uint64_t directoryOffset = Get32(endRecord + 16);
     if (disk != 0 || directoryDisk != 0 || countHere != count || count > MaxMembers)
         return false;
     if (directoryOffset + directorySize > end)
@@ -116,19 +110,20 @@ bool ZipReader::ReadCentralDirectory()
     const std::size_t directoryEnd = static_cast<std::size_t>(directoryOffset + directorySize);
     members_.reserve(count);
     for (std::uint16_t i = 0; i < count; ++i) {
-        if (at + kCentralRecordSize > directoryEnd || Read32(bytes, at) != kCentralSignature)
+        if (at + kCentralRecordSize > directoryEnd || Get32(bytes.data() + at) != kCentralSignature)
             return false;
+        const char* record = bytes.data() + at;
         Member member;
-        member.flags = Read16(bytes, at + 8);
-        member.method = Read16(bytes, at + 10);
-        member.crc = Read32(bytes, at + 16);
-        member.compressedSize = Read32(bytes, at + 20);
-        member.size = Read32(bytes, at + 24);
-        const std::size_t nameLength = Read16(bytes, at + 28);
-        const std::size_t extraLength = Read16(bytes, at + 30);
-        const std::size_t commentLength = Read16(bytes, at + 32);
-        const std::uint16_t startDisk = Read16(bytes, at + 34);
-        member.headerOffset = Read32(bytes, at + 42);
+        member.flags = Get16(record + 8);
+        member.method = Get16(record + 10);
+        member.crc = Get32(record + 16);
+        member.compressedSize = Get32(record + 20);
+        member.size = Get32(record + 24);
+        const std::size_t nameLength = Get16(record + 28);
+        const std::size_t extraLength = Get16(record + 30);
+        const std::size_t commentLength = Get16(record + 32);
+        const std::uint16_t startDisk = Get16(record + 34);
+        member.headerOffset = Get32(record + 42);
         const std::size_t recordEnd = at + kCentralRecordSize + nameLength + extraLength + commentLength;
         if (recordEnd > directoryEnd || startDisk != 0)
             return false;
@@ -167,10 +162,10 @@ bool ZipReader::ExtractMember(const Member& member, std::string& out) const
     // directory's sizes are the ones used.
     const std::string_view bytes = archive_;
     const std::uint64_t header = member.headerOffset;
-    if (header + kLocalHeaderSize > bytes.size() || Read32(bytes, member.headerOffset) != kLocalSignature)
+    if (header + kLocalHeaderSize > bytes.size() || Get32(bytes.data() + header) != kLocalSignature)
         return false;
-    const std::uint64_t dataStart =
-        header + kLocalHeaderSize + Read16(bytes, member.headerOffset + 26) + Read16(bytes, member.headerOffset + 28);
+    const char* local = bytes.data() + header;
+    const std::uint64_t dataStart = header + kLocalHeaderSize + Get16(local + 26) + Get16(local + 28);
     if (dataStart + member.compressedSize > bytes.size())
         return false;
     const std::string_view data = bytes.substr(static_cast<std::size_t>(dataStart), member.compressedSize);

@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include "files/little_endian.h"
 #include "files/output_buffer.h"
 
 namespace korvane {
@@ -57,17 +58,8 @@ const CrcTables& Tables()
     return tables;
 }
 
-void Put16(std::string& out, std::uint16_t value)
-{
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>(value >> 8);
-}
-
-void Put32(std::string& out, std::uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out += static_cast<char>((value >> shift) & 0xFF);
-}
+using little_endian::Put16;
+using little_endian::Put32;
 
 // The fields that local and central headers share, from "version needed" to
 // the extra field length.

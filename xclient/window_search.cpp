@@ -1,5 +1,6 @@
 #include "xclient/window_search.h"
 
+#include "files/little_endian.h"
 #include "xclient/probe_connection.h"
 #include "xclient/x_wire.h"
 
@@ -70,9 +71,7 @@ bool BelongsToUs(const WindowSearch& search, const Bytes& reply)
     const auto value = xproto::PropertyOf(reply);
     if (!value || value->format != 32 || value->bytes.size() != 4)
         return false;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(value->bytes.data());
-    const auto pid = static_cast<std::int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
-                                               static_cast<std::uint32_t>(bytes[3]) << 24);
+    const auto pid = static_cast<std::int32_t>(little_endian::Get32(value->bytes.data()));
     return pid == search.ownProcessId || pid == search.parentProcessId;
 }
 

@@ -1,5 +1,7 @@
 #include "xclient/x_protocol.h"
 
+#include "files/little_endian.h"
+
 namespace korvane::xproto {
 namespace {
 
@@ -13,27 +15,16 @@ constexpr std::uint8_t kGenericEvent = 35;
 
 std::size_t Padded(std::size_t size) { return (size + 3) & ~std::size_t{3}; }
 
+using little_endian::Get16;
+using little_endian::Get32;
+using little_endian::Put16;
+using little_endian::Put32;
+
 void Put8(Bytes& out, std::uint8_t value) { out.push_back(value); }
-void Put16(Bytes& out, std::uint16_t value)
-{
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-void Put32(Bytes& out, std::uint32_t value)
-{
-    Put16(out, static_cast<std::uint16_t>(value));
-    Put16(out, static_cast<std::uint16_t>(value >> 16));
-}
 void PutPadded(Bytes& out, const std::string& text)
 {
     out.insert(out.end(), text.begin(), text.end());
     out.resize(out.size() + Padded(text.size()) - text.size(), 0);
-}
-
-std::uint16_t Get16(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
-std::uint32_t Get32(const std::uint8_t* at)
-{
-    return Get16(at) | static_cast<std::uint32_t>(Get16(at + 2)) << 16;
 }
 
 // A request of one window argument, and no other.

@@ -182,10 +182,7 @@ int main(int argc, char** argv)
     XMapWindow(display, parent);
     XSync(display, False);
 
-    clap_window_t window{};
-    window.api = CLAP_WINDOW_API_X11;
-    window.x11 = parent;
-    if (!gui->set_parent(instance.Plugin(), &window) || !gui->show(instance.Plugin())) {
+    if (!instance.ShowEditor(gui, parent)) {
         std::fprintf(stderr, "the editor did not open\n");
         return 1;
     }

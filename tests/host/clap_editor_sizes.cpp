@@ -11,6 +11,7 @@
 
 #include "clap_test_host.h"
 #include "first_child_window.h"
+#include "host_window.h"
 #include "send_button.h"
 #include "sizes_program.h"
 
@@ -71,7 +72,8 @@ std::string ZoomLine(const std::string& state)
 // One plug-in instance whose editor opens and closes inside a host window.
 class Host {
 public:
-    Host(Display* display, const ClapModule& module) : display(display), instance(module, "audio.quenlit.korvane-free")
+    Host(Display* display, const ClapModule& module)
+        : display(display), instance(module, "audio.quenlit.korvane-free"), parent(display)
     {
         if (instance.Plugin() == nullptr || !instance.Init() || !instance.Activate())
             throw std::runtime_error("the plug-in did not start");
@@ -79,10 +81,6 @@ public:
         timers = instance.Extension<clap_plugin_timer_support_t>(CLAP_EXT_TIMER_SUPPORT);
         if (gui == nullptr || timers == nullptr)
             throw std::runtime_error("no editor or no timer support");
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1200, 700, 0, 0,
-                                     BlackPixel(display, DefaultScreen(display)));
-        XMapWindow(display, parent);
-        XSync(display, False);
     }
 
     ~Host()
@@ -90,17 +88,11 @@ public:
         if (open)
             Close();
         instance.Destroy();
-        XDestroyWindow(display, parent);
-        XSync(display, False);
     }
 
     bool Open()
     {
-        clap_window_t window{};
-        window.api = CLAP_WINDOW_API_X11;
-        window.x11 = parent;
-        if (!gui->create(instance.Plugin(), CLAP_WINDOW_API_X11, false) ||
-            !gui->set_parent(instance.Plugin(), &window) || !gui->show(instance.Plugin()))
+        if (!gui->create(instance.Plugin(), CLAP_WINDOW_API_X11, false) || !instance.ShowEditor(gui, parent.Id()))
             return false;
         open = true;
         XSync(display, False);
@@ -154,7 +146,7 @@ public:
     // A press and release of button 1 at window pixels (x, y).
     void Click(int x, int y)
     {
-        const Window editor = FirstChildWindow(display, parent);
+        const Window editor = FirstChildWindow(display, parent.Id());
         for (const int type : {ButtonPress, ButtonRelease}) {
             SendButton1(display, editor, type, x, y);
             Run(0.1);
@@ -167,7 +159,7 @@ public:
 private:
     Size WindowSize()
     {
-        const Window editor = FirstChildWindow(display, parent);
+        const Window editor = FirstChildWindow(display, parent.Id());
         Window root = 0;
         int x = 0;
         int y = 0;
@@ -184,7 +176,7 @@ private:
     PluginInstance instance;
     const clap_plugin_gui_t* gui = nullptr;
     const clap_plugin_timer_support_t* timers = nullptr;
-    Window parent = 0;
+    HostWindow parent;
     bool open = false;
 };
 

@@ -11,6 +11,7 @@
 // editors and writes each instance's state text to its STATE_OUT.
 
 #include "clap_test_host.h"
+#include "host_window.h"
 
 #include <X11/Xlib.h>
 
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -46,14 +48,8 @@ public:
         uint32_t width = 0;
         uint32_t height = 0;
         gui->get_size(instance.Plugin(), &width, &height);
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, width, height, 0, 0,
-                                     BlackPixel(display, DefaultScreen(display)));
-        XMapWindow(display, parent);
-        XSync(display, False);
-        clap_window_t window{};
-        window.api = CLAP_WINDOW_API_X11;
-        window.x11 = parent;
-        const bool shown = gui->set_parent(instance.Plugin(), &window) && gui->show(instance.Plugin());
+        parent.emplace(display, x, y, width, height);
+        const bool shown = instance.ShowEditor(gui, parent->Id());
         XSync(display, False);
         return shown;
     }
@@ -83,16 +79,16 @@ public:
         std::ofstream file(path, std::ios::binary);
         const bool saved = found != values.end() && static_cast<bool>(file << found->second);
         instance.Destroy();
-        if (parent != 0)
-            XDestroyWindow(display, parent);
+        parent.reset();
         return saved;
     }
 
 private:
+    // Gone after the instance, whose editor lives in it.
+    std::optional<HostWindow> parent;
     PluginInstance instance;
     Display* display;
     const clap_plugin_gui_t* gui = nullptr;
-    Window parent = 0;
 };
 
 }  // namespace

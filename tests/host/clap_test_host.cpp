@@ -123,6 +123,13 @@ void PluginInstance::Destroy() {
     plugin = nullptr;
 }
 
+bool PluginInstance::ShowEditor(const clap_plugin_gui_t* gui, clap_xwnd parent) {
+    clap_window_t window{};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    return gui->set_parent(plugin, &window) && gui->show(plugin);
+}
+
 namespace {
 
 struct EventList {

@@ -99,6 +99,10 @@ public:
     // Destroys now; the destructor then has nothing left to do.
     void Destroy();
 
+    // Puts the editor that `gui` has created into the host's X window
+    // `parent` and shows it, as a host does; false when either step fails.
+    bool ShowEditor(const clap_plugin_gui_t* gui, clap_xwnd parent);
+
     clap_process_status Process(StereoBlock& block, bool playing = false,
                                 const std::vector<TestEvent>& events = {});
 

@@ -13,6 +13,7 @@
 
 #include "clap_test_host.h"
 #include "failing_allocations.h"
+#include "host_window.h"
 #include "vst3_view_host.h"
 #include "vst3_test_host.h"
 
@@ -39,35 +40,27 @@ void Fail(const std::string& what)
 // One instance whose editor opens inside a host window.
 class Host {
 public:
-    Host(Display* display, const ClapModule& module) : display(display), instance(module, "audio.quenlit.korvane-free")
+    Host(Display* display, const ClapModule& module)
+        : display(display), instance(module, "audio.quenlit.korvane-free"), parent(display)
     {
         if (instance.Plugin() != nullptr && instance.Init()) {
             gui = instance.Extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
             timers = instance.Extension<clap_plugin_timer_support_t>(CLAP_EXT_TIMER_SUPPORT);
         }
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1200, 700, 0, 0,
-                                     BlackPixel(display, DefaultScreen(display)));
-        XMapWindow(display, parent);
-        XSync(display, False);
     }
     ~Host()
     {
         if (created)
             gui->destroy(instance.Plugin());
         instance.Destroy();
-        XDestroyWindow(display, parent);
-        XSync(display, False);
     }
 
     bool Ready() const { return gui != nullptr && timers != nullptr; }
 
     bool Open()
     {
-        clap_window_t window{};
-        window.api = CLAP_WINDOW_API_X11;
-        window.x11 = parent;
         created = gui->create(instance.Plugin(), CLAP_WINDOW_API_X11, false);
-        return created && gui->set_parent(instance.Plugin(), &window) && gui->show(instance.Plugin());
+        return created && instance.ShowEditor(gui, parent.Id());
     }
 
     // The host's timers as its run loop would call them: the editor's idle
@@ -102,7 +95,7 @@ private:
     PluginInstance instance;
     const clap_plugin_gui_t* gui = nullptr;
     const clap_plugin_timer_support_t* timers = nullptr;
-    Window parent = 0;
+    HostWindow parent;
     bool created = false;
 };
 
@@ -195,17 +188,14 @@ void AttachingTheVst3Editor(Display* display, const Vst3Module& module)
         if (component.Get() == nullptr || component.Initialize(host) != V3_OK)
             return Fail("the component did not start");
         v3_edit_controller** controller = component.Controller();
-        const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1200, 700, 0, 0,
-                                                  BlackPixel(display, DefaultScreen(display)));
-        XMapWindow(display, parent);
-        XSync(display, False);
+        const HostWindow parent(display);
         Frame frame;
         v3_plugin_view** view = nullptr;
         bool open = false;
         failed = WithFailure(inModule, nth, 1, [&] {
             view = controller != nullptr ? v3_cpp_obj(controller)->create_view(controller, "editor") : nullptr;
             open = view != nullptr && v3_cpp_obj(view)->set_frame(view, frame.Get()) == V3_OK &&
-                   v3_cpp_obj(view)->attached(view, reinterpret_cast<void*>(parent), V3_VIEW_PLATFORM_TYPE_X11) ==
+                   v3_cpp_obj(view)->attached(view, reinterpret_cast<void*>(parent.Id()), V3_VIEW_PLATFORM_TYPE_X11) ==
                        V3_OK;
         });
         if (open) {
@@ -215,8 +205,6 @@ void AttachingTheVst3Editor(Display* display, const Vst3Module& module)
         if (view != nullptr)
             v3_cpp_obj_unref(view);
         component.Terminate();
-        XDestroyWindow(display, parent);
-        XSync(display, False);
     }
     if (attached == 0)
         Fail("the VST3 editor never attached");

@@ -6,6 +6,7 @@
 // SCALE is 1, 1.5, 2 or 2.5 (sizes_program.h). Prints one
 // line per failed check and ends with status 1 when there was any.
 
+#include "host_window.h"
 #include "sizes_program.h"
 #include "vst3_test_host.h"
 #include "vst3_view_host.h"
@@ -140,13 +141,10 @@ void CheckSizes(Display* display, const Vst3Module& module, const Expected& expe
     v3_plugin_view** view = controller != nullptr ? v3_cpp_obj(controller)->create_view(controller, "editor") : nullptr;
     if (view == nullptr)
         return Fail("no editor view");
-    const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1200, 700, 0, 0,
-                                              BlackPixel(display, DefaultScreen(display)));
-    XMapWindow(display, parent);
-    XSync(display, False);
+    const HostWindow parent(display);
     Frame frame;
     if (v3_cpp_obj(view)->set_frame(view, frame.Get()) != V3_OK ||
-        v3_cpp_obj(view)->attached(view, reinterpret_cast<void*>(parent), V3_VIEW_PLATFORM_TYPE_X11) != V3_OK) {
+        v3_cpp_obj(view)->attached(view, reinterpret_cast<void*>(parent.Id()), V3_VIEW_PLATFORM_TYPE_X11) != V3_OK) {
         Fail("the view did not attach");
     } else {
         for (const Case& c : expected.cases) {
@@ -162,8 +160,6 @@ void CheckSizes(Display* display, const Vst3Module& module, const Expected& expe
     }
     v3_cpp_obj_unref(view);
     component.Terminate();
-    XDestroyWindow(display, parent);
-    XSync(display, False);
 }
 
 }  // namespace
