@@ -1,5 +1,9 @@
 #pragma once
 
+// The album writer of a linked song: its thread and what asks it for work
+// (album_sync.cpp), and what one step or one link does with the table
+// (album_step.cpp).
+
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -72,6 +76,12 @@ void ResetAlbumWriter(AlbumLink& link);
 // next step. The caller holds the link's mutex.
 void FlushAlbumWriter(AlbumLink& link);
 
+// NEW ... (`create`) or CHOOSE ...: reads the table, puts this song's row in
+// and links it. `generation` is the writer's when the choice was taken. The
+// writer thread runs it for a live core, the caller for a description-only
+// one.
+void LinkAlbumNow(TimerCore& core, const AlbumLinkRequest& request, std::uint64_t generation);
+
 // One step of the writer: takes this song's row when it changed (when only
 // the counting entry's end moved, at most every AlbumWriteInterval; at once
 // for any other change, a title change or a restore), reads the table,
@@ -83,6 +93,9 @@ void AlbumWriterStep(TimerCore& core);
 // Called by the state restore with the TimerCore mutex held: a restored
 // album is offered to the other instances and its writer starts.
 void AlbumRestored(TimerCore& core);
+
+// The instance `instanceId` of this loaded module linked the album at `path`.
+void RememberLinkedAlbum(const std::string& instanceId, const std::string& path);
 
 // The album that another instance of this loaded module linked last (empty
 // when there is none): the ALBUM page offers it as "ADD TO".

@@ -1,5 +1,9 @@
 #pragma once
 
+// The team file kept in step with the core's log: one pass over the file
+// (team_pass.cpp), and the link requests and the thread that runs the passes
+// (team_sync.cpp).
+
 #include <array>
 #include <chrono>
 #include <atomic>
