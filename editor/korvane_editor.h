@@ -27,7 +27,7 @@ class GripControl;
 // 840 x 468 canvas (330 x 96 in the compact view) and scaled to the window by
 // one factor. It reads the instance's TimerCore through snapshots and changes
 // it only through the core's operations, never through parameters or state
-// messages.
+// messages. What a frame signs and draws is in korvane_editor_frame.cpp.
 class KorvaneEditor : public UI, public EditorOverlayHost, private InputHost {
 public:
     KorvaneEditor();
