@@ -139,8 +139,13 @@ public:
         EXPECT_EQ(::pipe(release), 0);
         child_ = ::fork();
         if (child_ == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
+            // The fork copied every descriptor of the test, among them one
+            // with which a thread of the instance may hold the folder's lock
+            // right now: kept here, that lock would never end.
+            for (int fd = 3; fd < 1024; ++fd) {
+                if (fd != ready[1] && fd != release[0])
+                    ::close(fd);
+            }
             for (const std::string& path : paths) {
                 // The folder itself, or a lock file made here if need be.
                 int fd = ::open(path.c_str(), O_RDONLY);
