@@ -1,5 +1,6 @@
 #include "editor/logic/pointer_watch.h"
 #include "local_x_server.h"
+#include "private_x_server.h"
 #include "scoped_environment.h"
 #include "tests/scripted_x_server.h"
 #include "tests/stalling_x_proxy.h"
@@ -87,12 +88,15 @@ TEST(PointerWatchTest, TopLevelLookupNeverWaitsForTheServer)
     EXPECT_TRUE(destroyed);
 }
 
-// The real X server of DISPLAY with a window of this process. Skipped when
-// no server answers.
+// A real X server of this test's own, with a window of this process.
+// Skipped when no Xvfb starts.
 class PointerWatchServerTest : public testing::LocalXServerTest {
 protected:
     void SetUp() override
     {
+        if (privateServer.Display().empty())
+            GTEST_SKIP() << "no Xvfb of the test's own";
+        ScopedEnvironment::Set("DISPLAY", privateServer.Display().c_str());
         LocalXServerTest::SetUp();
         if (IsSkipped())
             return;
@@ -113,6 +117,7 @@ protected:
         Sync();
     }
 
+    testing::PrivateXServer privateServer;
     xcb_window_t root = 0;
     xcb_window_t window = 0;
 };
