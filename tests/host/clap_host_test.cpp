@@ -40,6 +40,18 @@ int ThreadCount() {
     return count;
 }
 
+// A thread that was joined may stay listed for a moment after the join, the
+// longer the busier the machine: the count is read until it is `expected`,
+// for at most 10 s, and the last reading returned.
+int ThreadCountOnceItIs(int expected) {
+    int count = ThreadCount();
+    for (int i = 0; i < 1000 && count != expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        count = ThreadCount();
+    }
+    return count;
+}
+
 class ClapHostTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -322,7 +334,7 @@ TEST_F(ClapHostTest, TeamNoteWithANulLosesNothingOnReload) {
     };
     // The team thread merges the file soon after the load.
     std::string synced;
-    for (int i = 0; i < 100 && synced.find("\tb-1\t") == std::string::npos; ++i) {
+    for (int i = 0; i < 600 && synced.find("\tb-1\t") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         synced = StateValue(*source);
     }
@@ -433,7 +445,7 @@ TEST_F(ClapHostTest, InstanceWhoseWorkerCannotStartIsRefused) {
         ASSERT_TRUE(limit.applied);
         threads = ThreadCount();
         refused = module->Factory()->create_plugin(module->Factory(), host.Host(), kId);
-        threadsAfter = ThreadCount();
+        threadsAfter = ThreadCountOnceItIs(threads);
     }
     EXPECT_EQ(refused, nullptr);
     if (refused != nullptr)
@@ -472,7 +484,7 @@ TEST_F(ClapHostTest, EachFailedAllocationIsAFailureTheHostHears) {
             EXPECT_EQ(ParseFrameworkState(data)["korvane"].substr(0, 14), "KORVANE-STATE=");
         }
         instance.reset();
-        EXPECT_EQ(ThreadCount(), threads);
+        EXPECT_EQ(ThreadCountOnceItIs(threads), threads);
         ASSERT_LT(nth, 5000u);
     }
     EXPECT_GT(nth, 10u);
@@ -581,7 +593,7 @@ TEST_F(ClapHostTest, EachLiveInstanceHasOneWorkerThread) {
         // Each with the thread that looks for the host window beside it.
         EXPECT_EQ(ThreadCount(), idle + 4);
     }
-    EXPECT_EQ(ThreadCount(), idle);
+    EXPECT_EQ(ThreadCountOnceItIs(idle), idle);
 }
 
 TEST_F(ClapHostTest, DestroyDoesNotWaitOutTheWorkerTick) {

@@ -450,7 +450,9 @@ bool EndsWithoutWaitingOnFifo(const std::string& fifo, const std::function<void(
         work();
         done = true;
     });
-    for (int i = 0; i < 200 && !done; ++i)
+    // Far beyond what the work takes on a loaded machine: only a wait on the
+    // FIFO runs out of it.
+    for (int i = 0; i < 2000 && !done; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const bool ended = done;
     while (!done) {

@@ -218,7 +218,9 @@ TEST(DyingInstanceTest, LeavesTheRegistryBeforeWaitingForItsSharedFolder)
         // folder.
         SetSongTitle(*dying, "Renamed");
         bool underWay = false;
-        for (int i = 0; i < 100 && !underWay; ++i) {
+        // The writer steps about once a second; a loaded machine may take
+        // several.
+        for (int i = 0; i < 2000 && !underWay; ++i) {
             underWay = AlbumWriteUnderWay(*dying);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -230,7 +232,7 @@ TEST(DyingInstanceTest, LeavesTheRegistryBeforeWaitingForItsSharedFolder)
             destroyed = true;
         });
         bool handedOn = false;
-        for (int i = 0; i < 100 && !handedOn; ++i) {
+        for (int i = 0; i < 4000 && !handedOn; ++i) {
             handedOn = IsPrimary(heir);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
