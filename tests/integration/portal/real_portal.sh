@@ -1,9 +1,9 @@
 #!/bin/bash
 # An export of the CLAP deliverable saved through the desktop's real file
 # chooser: Debian's xdg-desktop-portal with its GTK backend on a private
-# session bus, under the test's own X server. The user types a name with
-# letters outside ASCII (lower-case ones, which the test's keymap holds) into
-# the GTK dialog, in a folder whose name has them too, and presses
+# session bus, under the test's own X server. The dialog opens in a folder
+# whose name has letters outside ASCII; the user types a name with such
+# letters too (lower-case ones, which the test's keymap holds) and presses
 # Enter; the file lands there under that name.
 #
 #   real_portal.sh SESSION_HOST PLUGIN.clap SOURCE_DIR WORK_DIR
@@ -28,7 +28,10 @@ spare=($(xmodmap -pke | awk '$1 == "keycode" && NF == 3 && $2 > 8 {print $2}'))
 [ ${#spare[@]} -ge 2 ] || fail "no spare keys in the X server's keymap"
 xmodmap -e "keycode ${spare[0]} = udiaeresis Udiaeresis" -e "keycode ${spare[1]} = ssharp"
 start_bus
-/usr/libexec/xdg-desktop-portal-gtk >"$work/portal-gtk.log" 2>&1 &
+# The dialog opens in the backend's working folder. Typing the folder's path
+# into it instead races GTK's completion of each typed folder name on a busy
+# machine, which has eaten a letter.
+(cd "$target" && exec /usr/libexec/xdg-desktop-portal-gtk) >"$work/portal-gtk.log" 2>&1 &
 pids+=($!)
 /usr/libexec/xdg-desktop-portal >"$work/portal.log" 2>&1 &
 pids+=($!)
@@ -52,14 +55,13 @@ dialog=$(timeout 20 xdotool search --sync --limit 1 --name '^Export the work log
     { cat "$work/portal-gtk.log" >&2; fail "the GTK file chooser did not open"; }
 sleep 1
 xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
-# The name field holds the proposed name; a whole path typed over it is
-# where GTK saves.
+# The name field holds the proposed name; the typed one replaces it.
 xdotool key --window "$dialog" ctrl+a
 sleep 0.3
-xdotool type --delay 40 "$target/Grüße für Müller"
+xdotool type --delay 40 "Grüße für Müller"
 sleep 0.5
 xdotool key Return
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     [ -s "$target/Grüße für Müller.csv" ] && break
     sleep 0.1
 done
