@@ -1,7 +1,7 @@
 #!/bin/bash
 # Counting with the transport in the CLAP deliverable: with "Count while
 # transport runs" on and the auto-pause at one minute, START waits for the
-# transport; it plays from second 4 to 6 and again from 70; counting
+# transport; it plays from second 6 to 8 and again from 72; counting
 # follows it, goes on for the minute after it stopped, pauses, and resumes
 # in a new entry.
 #
@@ -26,24 +26,20 @@ entries() {
 }
 
 start_x
-start_session auto 90 "$work/auto.txt" "$work/state.txt" -1 "4-6,70-72"
-# The host's seconds start when the editor shows, a second before
-# start_session returns.
-started=$(awk -v now="$(date +%s.%N)" 'BEGIN { printf "%.3f", now - 1.05 }')
+start_session auto 90 "$work/auto.txt" "$work/state.txt" -1 "6-8,72-74"
+# The host's seconds start when it prints the editor's line: the time that
+# line was written, however late a loaded machine let this script see it.
+started=$(date -r "$work/auto.out" +%s.%N)
 click 309 334   # START TIMER
 rest_pointer
 until_second 3
-shot "$work/waiting.png" "$status"
-check_screen status_waiting "$work/waiting.png"
-shot "$work/mode.png" "$mode_line"
-check_screen mode_auto_tracking "$work/mode.png"
-until_second 5.2
-shot "$work/tracking.png" "$status"
-check_screen status_tracking "$work/tracking.png"
-until_second 68.5
-shot "$work/paused.png" "$status"
-check_screen status_waiting "$work/paused.png"
-until_second 76
+expect_screen status_waiting "$work/waiting.png" "$status"
+expect_screen mode_auto_tracking "$work/mode.png" "$mode_line"
+until_second 7.2
+expect_screen status_tracking "$work/tracking.png" "$status"
+until_second 70.5
+expect_screen status_waiting "$work/paused.png" "$status"
+until_second 78
 stop_session
 
 entries >"$work/entries.txt"
