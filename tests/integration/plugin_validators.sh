@@ -3,12 +3,15 @@
 # deliverables, one after the other on an X server of their own, and checks
 # the description that hosts read from the VST3 and the LV2 bundle.
 #
-#   plugin_validators.sh BUILD_DIR SOURCE_DIR WORK_DIR
+#   plugin_validators.sh BUILD_DIR SOURCE_DIR WORK_DIR LV2LINT_RUN_THREAD
+#
+# LV2LINT_RUN_THREAD is the library that keeps lv2lint's check of run() to
+# the thread that calls it (see lv2lint_run_thread.c).
 #
 # The validators come from KORVANE_VALIDATORS, else from shared/validators
 # beside the source tree; without them the test is skipped (exit 77).
 set -euo pipefail
-build=$1 source=$2 work=$3
+build=$1 source=$2 work=$3 run_thread=$4
 validators=${KORVANE_VALIDATORS:-$source/../shared/validators}
 if [ ! -d "$validators/bin" ]; then
     echo "no plug-in validators in $validators: skipped"
@@ -92,7 +95,10 @@ for attempt in 1 2 3; do
 done
 
 echo "== lv2lint"
-"$bin/lv2lint" -s lv2_generate_ttl -Mpack -I "$lv2/" "$uri" >"$work/lv2lint.log" 2>&1 || true
+# Its own starter would put only its wrappers before the program; ours go
+# first, so that the plug-in's worker cannot be blamed for run()'s calls.
+LD_PRELOAD="$run_thread $validators/lib/lv2lint/lv2lint.so" "$validators/lib/lv2lint/lv2lint.bin" \
+    -s lv2_generate_ttl -Mpack -I "$lv2/" "$uri" >"$work/lv2lint.log" 2>&1 || true
 grep -E '^[[:space:]]*\[(FAIL|WARN|NOTE)\]' "$work/lv2lint.log" || true
 # The licence check fails on purpose: the plug-in names no licence URI.
 unexpected=$(grep -E '^[[:space:]]*\[FAIL\]' "$work/lv2lint.log" | grep -vE '\[FAIL\][[:space:]]+Plugin License$' || true)
