@@ -55,19 +55,35 @@ dialog=$(timeout 20 xdotool search --sync --limit 1 --name '^Export the work log
     { cat "$work/portal-gtk.log" >&2; fail "the GTK file chooser did not open"; }
 sleep 1
 xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
-# The name field holds the proposed name; the typed one replaces it.
-xdotool key --window "$dialog" ctrl+a
-sleep 0.3
-xdotool type --delay 40 "Grüße für Müller"
-sleep 0.5
+# The name field holds the proposed name; the typed one replaces it. What the
+# field then holds is read back through the clipboard before Enter: on a busy
+# machine the dialog has still lost the first letters outside ASCII now and
+# then, and a name typed wrong is the test's slip, not the export's, so it is
+# typed again. The file's name is checked against it all the same.
+name="Grüße für Müller"
+field=
+for _ in 1 2 3 4 5; do
+    xdotool key ctrl+a
+    xdotool type --delay 40 "$name"
+    printf '' | xclip -selection clipboard
+    xdotool key ctrl+a ctrl+c
+    for _ in $(seq 100); do
+        field=$(timeout 5 xclip -selection clipboard -o 2>/dev/null || true)
+        [ -n "$field" ] && break
+        sleep 0.1
+    done
+    [ "$field" = "$name" ] && break
+    echo "the name field held '$field'; typing it again"
+done
+[ "$field" = "$name" ] || fail "the dialog's name field holds '$field' after typing '$name' five times"
 xdotool key Return
 for _ in $(seq 300); do
-    [ -s "$target/Grüße für Müller.csv" ] && break
+    [ -s "$target/$name.csv" ] && break
     sleep 0.1
 done
 import -window root "$work/screen.png" 2>/dev/null || true
 stop_session
-[ -s "$target/Grüße für Müller.csv" ] ||
+[ -s "$target/$name.csv" ] ||
     fail "no export in $target: $(ls -la "$target") (screen: $work/screen.png)"
-head -c 3 "$target/Grüße für Müller.csv" | cmp -s - <(printf '\xef\xbb\xbf') || fail "the export is no CSV of ours"
+head -c 3 "$target/$name.csv" | cmp -s - <(printf '\xef\xbb\xbf') || fail "the export is no CSV of ours"
 echo "real portal OK"
