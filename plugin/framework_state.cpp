@@ -6,9 +6,6 @@ namespace {
 
 constexpr std::string_view kBegin = "__dpf_state_begin__";
 constexpr std::string_view kEnd = "__dpf_state_end__";
-// The framework's reader stops at this byte wherever it stands, so no string
-// of a whole frame holds it.
-constexpr char kTerminator = '\xfe';
 
 // The NUL-closed string at `position`, which then moves past it; false when
 // the bytes end or the terminator comes first.
@@ -17,7 +14,7 @@ bool NextString(const std::string& data, std::size_t& position, std::string_view
     if (end == std::string::npos)
         return false;
     out = std::string_view(data).substr(position, end - position);
-    if (out.find(kTerminator) != std::string_view::npos)
+    if (out.find(kFrameTerminator) != std::string_view::npos)
         return false;
     position = end + 1;
     return true;
@@ -42,7 +39,7 @@ bool ForEachPair(const std::string& data, Pair pair) {
         pair(key, value);
     }
     // What follows the terminator the framework never reads.
-    return position < data.size() && data[position] == kTerminator;
+    return position < data.size() && data[position] == kFrameTerminator;
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 
 namespace korvane {
 
+// The framework's reader stops at this byte wherever it stands, so no string
+// of a whole frame holds it; it ends every frame.
+constexpr char kFrameTerminator = '\xfe';
+
 // Whether bytes a host hands back hold a whole state as the framework frames
 // it in CLAP and VST3: a begin marker, key and value pairs, an end marker and
 // the terminator, each string closed by a NUL. The framework's reader takes

@@ -14,7 +14,6 @@ constexpr std::size_t kReserveSize = 64 * 1024;
 std::atomic<void*> reserve{nullptr};
 // This thread's SpareMemory, while one lives.
 thread_local void* spare = nullptr;
-thread_local bool spareHeld = false;
 
 // Called by operator new when the system refuses: returning makes it try
 // again, throwing makes it fail.
@@ -53,15 +52,12 @@ void RenewMemoryReserve() noexcept {
 
 SpareMemory::SpareMemory(std::size_t size) noexcept {
     spare = std::malloc(size > 0 ? size : 1);
-    spareHeld = spare != nullptr;
+    held = spare != nullptr;
 }
 
 SpareMemory::~SpareMemory() {
     std::free(spare);
     spare = nullptr;
-    spareHeld = false;
 }
-
-bool SpareMemory::Held() const { return spareHeld; }
 
 }  // namespace korvane

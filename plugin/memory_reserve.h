@@ -25,7 +25,10 @@ public:
     SpareMemory& operator=(const SpareMemory&) = delete;
 
     // False when the memory could not be had: the call must not be made.
-    bool Held() const;
+    bool Held() const { return held; }
+
+private:
+    bool held;
 };
 
 }  // namespace korvane

@@ -14,14 +14,12 @@ thread_local bool applied = false;
 
 }  // namespace
 
-ExpectedStateLoad::ExpectedStateLoad(std::string_view value) { Expect(value); }
-
-ExpectedStateLoad::~ExpectedStateLoad() { expected.reset(); }
-
-void ExpectedStateLoad::Expect(std::string_view value) {
+ExpectedStateLoad::ExpectedStateLoad(std::string_view value) {
     expected = value;
     applied = false;
 }
+
+ExpectedStateLoad::~ExpectedStateLoad() { expected.reset(); }
 
 bool ExpectedStateLoad::Whole() const { return applied || !IsStateText(*expected); }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "framework_state.h"
+#include "state_save_record.h"
 
 namespace korvane {
 
@@ -22,12 +26,22 @@ public:
     ExpectedStateLoad(const ExpectedStateLoad&) = delete;
     ExpectedStateLoad& operator=(const ExpectedStateLoad&) = delete;
 
-    // For a value read later in the load, as LV2's is.
-    void Expect(std::string_view value);
     // Whether the load is whole: the value expected is no state text, so
     // there was nothing to apply, or the plug-in applied it.
     bool Whole() const;
 };
+
+// The CLAP and VST3 load of `frame`, the bytes the adapter read from the
+// host: `load` runs the framework's load over them and answers whether it
+// reported success. True only when the frame is whole, the framework
+// succeeded and the state text in the frame, if any, was applied whole.
+template <typename Load>
+bool LoadWholeFrame(const std::string& frame, Load load) {
+    if (!IsFrameworkState(frame))
+        return false;
+    const ExpectedStateLoad expected(FrameworkStateValue(frame, kStateKey).value_or(std::string_view()));
+    return load() && expected.Whole();
+}
 
 // Called by the plug-in's state load: whether `value` may be applied, that
 // is no adapter expects a value or it is the one expected.

@@ -18,7 +18,6 @@
 #include "DistrhoPluginInfo.h"
 #include "description_instance.h"
 #include "event_filter.h"
-#include "framework_state.h"
 #include "guarded_gui.h"
 #include "gui_sizes.h"
 #include "no_throw.h"
@@ -83,11 +82,10 @@ bool CLAP_ABI SaveState(const clap_plugin_t* plugin, const clap_ostream_t* strea
 bool CLAP_ABI LoadState(const clap_plugin_t* plugin, const clap_istream_t* stream) {
     return NoThrow(false, [&] {
         std::string data;
-        if (!ReadWholeStream(stream, data) || !IsFrameworkState(data))
+        if (!ReadWholeStream(stream, data))
             return false;
-        const ExpectedStateLoad expected(FrameworkStateValue(data, kStateKey).value_or(std::string_view()));
         MemoryInputStream memory(data);
-        return Adapted(plugin)->frameworkState->load(plugin, memory.Stream()) && expected.Whole();
+        return LoadWholeFrame(data, [&] { return Adapted(plugin)->frameworkState->load(plugin, memory.Stream()); });
     });
 }
 

@@ -93,8 +93,9 @@ LV2_Worker_Status Work(LV2_Handle instance, LV2_Worker_Respond_Function respond,
                             [&] { return frameworkWorker->work(instance, respond, handle, size, data); });
 }
 
+// Called in run()'s context: no memory reserve is taken again there.
 LV2_Worker_Status WorkResponse(LV2_Handle instance, uint32_t size, const void* body) {
-    return korvane::NoThrow(LV2_WORKER_ERR_UNKNOWN,
+    return korvane::NoThrowInRealTime(LV2_WORKER_ERR_UNKNOWN,
                             [&] { return frameworkWorker->work_response(instance, size, body); });
 }
 

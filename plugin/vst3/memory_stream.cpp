@@ -1,5 +1,7 @@
 #include "memory_stream.h"
 
+#include "plugin/framework_state.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -61,7 +63,7 @@ bool ReadFramedState(v3_bstream** stream, std::string& out)
         if (got == 0)
             return true;
         out.append(chunk, static_cast<std::size_t>(got));
-        if (std::memchr(chunk, '\xfe', static_cast<std::size_t>(got)) != nullptr)
+        if (std::memchr(chunk, kFrameTerminator, static_cast<std::size_t>(got)) != nullptr)
             return true;
     }
 }

@@ -27,7 +27,6 @@
 #include "replaced_function.h"
 
 #include "description_instance.h"
-#include "framework_state.h"
 #include "memory_reserve.h"
 #include "state_load_record.h"
 #include "state_save_record.h"
@@ -180,12 +179,12 @@ v3_result V3_API SetState(void* self, v3_bstream** stream)
 {
     return NoThrow(v3_result{V3_INTERNAL_ERR}, [&] {
         std::string data;
-        if (!ReadFramedState(stream, data) || !IsFrameworkState(data))
+        if (!ReadFramedState(stream, data))
             return v3_result{V3_INTERNAL_ERR};
         MemoryStream memory(std::move(data));
-        const ExpectedStateLoad expected(FrameworkStateValue(memory.Data(), kStateKey).value_or(std::string_view()));
-        const v3_result result = setState.Framework()(self, memory.Stream());
-        return result == V3_OK && expected.Whole() ? v3_result{V3_OK} : v3_result{V3_INTERNAL_ERR};
+        const bool whole =
+            LoadWholeFrame(memory.Data(), [&] { return setState.Framework()(self, memory.Stream()) == V3_OK; });
+        return whole ? v3_result{V3_OK} : v3_result{V3_INTERNAL_ERR};
     });
 }
 
@@ -207,7 +206,7 @@ void GuardProcessor(v3_audio_processor& processor)
 {
     GuardedEntry<&v3_audio_processor::set_bus_arrangements, V3_INTERNAL_ERR>::Put(processor);
     setupProcessing.Replace(processor.setup_processing, SetupProcessing);
-    GuardedEntry<&v3_audio_processor::set_processing, V3_INTERNAL_ERR>::Put(processor);
+    GuardedEntry<&v3_audio_processor::set_processing, V3_INTERNAL_ERR, true>::Put(processor);
     GuardedEntry<&v3_audio_processor::process, V3_INTERNAL_ERR, true>::Put(processor);
 }
 
