@@ -139,10 +139,14 @@ void ApplyHostWindowTitle(TimerCore& core, const std::string& title)
     std::string name = ProjectNameFromTitle(title);
     if (name.empty())
         return;
-    std::lock_guard lock(core.mutex);
+    // A look every few seconds that finds the same name changes nothing the
+    // editor shows, so only a new name raises the core's revision.
+    std::lock_guard<std::mutex> lock(core.mutex.ForReading());
     // A name the user committed while the probe ran wins.
-    if (!core.customName && SettingOn(core.settings[AutoName]))
-        core.projectName = std::move(name);
+    if (core.customName || !SettingOn(core.settings[AutoName]) || core.projectName == name)
+        return;
+    core.projectName = std::move(name);
+    core.mutex.Raise();
 }
 
 }  // namespace korvane

@@ -54,10 +54,14 @@ int SettingIndex(std::string_view key)
 std::string WriteStateText(TimerCore& core)
 {
     std::lock_guard<std::mutex> lock(core.mutex.ForReading());
-    // The project is being saved: the team file gets the running entry as
-    // it stands too.
+    // The project is being saved: the team file and the album table get the
+    // running entry as it stands too, not a minute later.
     if (core.teamSync && !core.teamPath.empty())
         core.teamSync->WriteSoon();
+    {
+        std::lock_guard<std::mutex> albumLock(core.albumLink.mutex);
+        FlushAlbumWriter(core.albumLink);
+    }
     const std::string log = WriteWorkLog(core.workLog);
     const std::string album = WriteAlbumLink(core.albumLink);
     // The log dominates; its escapes add about one byte per line.
@@ -142,9 +146,10 @@ void ReadStateText(TimerCore& core, const std::string& text)
         }
     });
     AlbumLinkText album = ParseAlbumLink(albumText);
+    // A logo that cannot be read stays empty.
     LogoImage logo;
-    if (!logoPath.empty() && !LoadLogoImage(logoPath, logo))
-        logo = LogoImage{};
+    if (!logoPath.empty())
+        LoadLogoImage(logoPath, logo);
 
     // From here on nothing allocates: what was read is moved in place whole.
     std::lock_guard lock(core.mutex);

@@ -1,5 +1,7 @@
 #include "core/text_escape.h"
 
+#include "files/utf8_character.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -49,37 +51,6 @@ int HexDigit(char c)
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     return -1;
-}
-
-// The length of the well-formed UTF-8 sequence at `at` (no overlong form, no
-// surrogate, nothing above U+10FFFF); 0 when the byte there begins none.
-std::size_t Utf8SequenceLength(const std::string& text, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xbf;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        low = lead == 0xe0 ? 0xa0 : 0x80;
-        high = lead == 0xed ? 0x9f : 0xbf;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        low = lead == 0xf0 ? 0x90 : 0x80;
-        high = lead == 0xf4 ? 0x8f : 0xbf;
-    } else {
-        return 0;
-    }
-    if (text.size() - at < length || byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xbf)
-            return 0;
-    }
-    return length;
 }
 
 // Appends `text` with every byte for which `replacement` answers a text
@@ -150,8 +121,8 @@ void AppendEscapedStateValue(std::string& out, const std::string& text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            if (const std::size_t length = Utf8SequenceLength(text, i); length != 0) {
-                i += length - 1;
+            if (const Utf8Character character = ReadUtf8(text, i); character.wellFormed) {
+                i += character.length - 1;
                 continue;
             }
             const char hex[] = {'\\', 'x', kHexDigits[c >> 4], kHexDigits[c & 15]};

@@ -129,6 +129,9 @@ struct TimerCore {
     void Tick();
     // The project clock; the caller holds the mutex.
     double LoggedTotal() const;
+    // Whether `entry` is the one the running timer extends, whose end every
+    // tick moves; the caller holds the mutex.
+    bool Extends(const WorkLogEntry& entry) const { return counting && entry.id == workLog.currentEntryId; }
 
     // View snapshots, taken under the mutex.
     void FillDisplayData(DisplayData& out);

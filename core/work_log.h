@@ -55,6 +55,11 @@ struct WorkLog {
 // max(end - start, 0), with a NaN difference counting as 0.
 double EntrySeconds(const WorkLogEntry& entry);
 
+// While nothing but the end of the entry the timer extends moves, the files
+// others share (the team file, the album table) are rewritten at most this
+// often, in seconds: a shared folder uploads every rewrite whole.
+constexpr double RunningEndRewriteSeconds = 60;
+
 // The furthest a real stamp lies from 1970, either way: the end of the year
 // 9999. Up to there every millisecond has a double of its own, which a stamp
 // needs to rise by one; no clock gives a time beyond it.

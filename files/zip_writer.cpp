@@ -86,7 +86,7 @@ std::uint32_t Crc32(std::string_view data, std::uint32_t previous)
     std::size_t left = data.size();
     std::uint32_t crc = previous ^ 0xFFFFFFFFu;
     for (; left >= 8; left -= 8, bytes += 8) {
-        const std::uint32_t low = crc ^ (bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24);
+        const std::uint32_t low = crc ^ little_endian::Get32(bytes);
         crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
               t[3][bytes[4]] ^ t[2][bytes[5]] ^ t[1][bytes[6]] ^ t[0][bytes[7]];
     }

@@ -1,4 +1,4 @@
-#include "editor/logic/top_level_window.h"
+#include "xclient/top_level_window.h"
 
 #include "xclient/x_protocol.h"
 #include "xclient/x_wire.h"
@@ -6,12 +6,9 @@
 #include <cstddef>
 #include <optional>
 
-namespace DISTRHO {
+namespace korvane {
 
 namespace {
-
-namespace xproto = korvane::xproto;
-using korvane::XWire;
 
 // Deeper than any host nests its plug-in windows; a server that reports a
 // loop of parents ends here.
@@ -21,32 +18,23 @@ constexpr std::size_t kHeadOnlyReplyBytes = xproto::kHeaderBytes;
 // More children than a host's window holds; a longer answer ends the walk.
 constexpr std::size_t kTreeReplyBytes = xproto::kHeaderBytes + 4 * 16384;
 
-std::optional<xproto::Bytes> Reply(XWire& wire, std::uint16_t sequence, std::size_t maxBytes)
-{
-    xproto::Bytes reply;
-    if (wire.Await(sequence, maxBytes, reply) != XWire::Answer::Reply)
-        return std::nullopt;
-    return reply;
-}
-
 }  // namespace
 
 std::uint32_t FindTopLevel(XWire& wire, std::uint32_t window)
 {
-    const auto atomReply = Reply(wire, wire.Queue(xproto::InternAtomRequest("WM_STATE")), kHeadOnlyReplyBytes);
-    const std::uint32_t wmState = atomReply ? xproto::AtomOf(*atomReply).value_or(0) : 0;
+    const std::uint32_t wmState =
+        xproto::AtomOf(wire.ReplyTo(wire.Queue(xproto::InternAtomRequest("WM_STATE")), kHeadOnlyReplyBytes))
+            .value_or(0);
     for (int level = 0; level < kMaxLevels; ++level) {
         const std::uint16_t tree = wire.Queue(xproto::QueryTreeRequest(window));
         std::optional<std::uint16_t> state;
         if (wmState != 0)
             state = wire.Queue(xproto::GetPropertyRequest(window, wmState, 0, 0));
         // No parent when the server could not tell.
-        xproto::TreeLinks links;
-        if (const auto treeReply = Reply(wire, tree, kTreeReplyBytes))
-            links = xproto::TreeLinksOf(*treeReply).value_or(xproto::TreeLinks{});
+        const xproto::TreeLinks links =
+            xproto::TreeLinksOf(wire.ReplyTo(tree, kTreeReplyBytes)).value_or(xproto::TreeLinks{});
         if (state) {
-            const auto stateReply = Reply(wire, *state, kHeadOnlyReplyBytes);
-            const auto property = stateReply ? xproto::PropertyOf(*stateReply) : std::nullopt;
+            const auto property = xproto::PropertyOf(wire.ReplyTo(*state, kHeadOnlyReplyBytes));
             // A property that exists has a format, even asked for with no length.
             if (property && property->format != 0)
                 return window;
@@ -58,4 +46,4 @@ std::uint32_t FindTopLevel(XWire& wire, std::uint32_t window)
     return window;
 }
 
-}  // namespace DISTRHO
+}  // namespace korvane

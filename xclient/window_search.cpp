@@ -30,16 +30,6 @@ constexpr std::size_t kGeometryReplyBytes = xproto::kHeaderBytes;
 constexpr std::size_t kTitleReplyBytes = xproto::kHeaderBytes + 4 * kTitleLength;
 constexpr std::size_t kTreeReplyBytes = xproto::kHeaderBytes + 4 * kMaxWalkWindows;
 
-// The reply to `sequence`; empty when the server answered with an error (a
-// window that vanished meanwhile) or the connection broke.
-Bytes Await(WindowSearch& search, std::uint16_t sequence, std::size_t maxBytes)
-{
-    Bytes reply;
-    if (search.connection->Await(sequence, maxBytes, reply) != XWire::Answer::Reply)
-        reply.clear();
-    return reply;
-}
-
 // A window of the walk. Its children are the windows [firstChild,
 // firstChild + childCount) of the next level.
 struct WalkWindow {
@@ -81,11 +71,11 @@ bool ReadLevel(WindowSearch& search, std::vector<WalkWindow>& level, std::vector
                std::size_t& walked)
 {
     for (WalkWindow& window : level) {
-        window.own = BelongsToUs(search, Await(search, window.pid, kPidReplyBytes));
+        window.own = BelongsToUs(search, search.connection->ReplyTo(window.pid, kPidReplyBytes));
         if (children == nullptr)
             continue;
         window.firstChild = children->size();
-        const auto ids = xproto::ChildrenOf(Await(search, window.tree, kTreeReplyBytes));
+        const auto ids = xproto::ChildrenOf(search.connection->ReplyTo(window.tree, kTreeReplyBytes));
         if (!ids)
             continue;
         walked += ids->size();
@@ -121,8 +111,8 @@ std::vector<std::int64_t> ViewableAreas(WindowSearch& search, const std::vector<
     }
     std::vector<std::int64_t> areas;
     for (const auto& [attributes, geometry] : requests) {
-        const auto state = xproto::MapStateOf(Await(search, attributes, kAttributesReplyBytes));
-        const auto area = xproto::AreaOf(Await(search, geometry, kGeometryReplyBytes));
+        const auto state = xproto::MapStateOf(search.connection->ReplyTo(attributes, kAttributesReplyBytes));
+        const auto area = xproto::AreaOf(search.connection->ReplyTo(geometry, kGeometryReplyBytes));
         areas.push_back(state == xproto::kMapStateViewable && area ? *area : 0);
     }
     return areas;
@@ -132,7 +122,7 @@ std::string PropertyText(WindowSearch& search, std::uint32_t window, std::uint32
 {
     const auto sequence =
         search.connection->Queue(xproto::GetPropertyRequest(window, property, type, kTitleLength));
-    const auto value = xproto::PropertyOf(Await(search, sequence, kTitleReplyBytes));
+    const auto value = xproto::PropertyOf(search.connection->ReplyTo(sequence, kTitleReplyBytes));
     return value ? value->bytes : std::string();
 }
 
@@ -153,9 +143,9 @@ void InternAtoms(WindowSearch& search)
     const auto pid = search.connection->Queue(xproto::InternAtomRequest("_NET_WM_PID"));
     const auto name = search.connection->Queue(xproto::InternAtomRequest("_NET_WM_NAME"));
     const auto utf8 = search.connection->Queue(xproto::InternAtomRequest("UTF8_STRING"));
-    search.pidAtom = xproto::AtomOf(Await(search, pid, kAtomReplyBytes)).value_or(0);
-    search.nameAtom = xproto::AtomOf(Await(search, name, kAtomReplyBytes)).value_or(0);
-    search.utf8Atom = xproto::AtomOf(Await(search, utf8, kAtomReplyBytes)).value_or(0);
+    search.pidAtom = xproto::AtomOf(search.connection->ReplyTo(pid, kAtomReplyBytes)).value_or(0);
+    search.nameAtom = xproto::AtomOf(search.connection->ReplyTo(name, kAtomReplyBytes)).value_or(0);
+    search.utf8Atom = xproto::AtomOf(search.connection->ReplyTo(utf8, kAtomReplyBytes)).value_or(0);
 }
 
 std::string SearchHostWindow(ProbeConnection& probe)
@@ -204,7 +194,8 @@ void FindLargestOwnWindow(WindowSearch& search, std::uint32_t window, int depth)
 
 std::string FindHostWindowTitle(ProbeConnection& probe)
 {
-    // An exception must not leave the worker; the session closes on the way.
+    // An exception must not leave the looking thread; the session closes on
+    // the way.
     try {
         return SearchHostWindow(probe);
     } catch (const std::exception&) {

@@ -51,6 +51,14 @@ std::uint16_t XWire::Queue(const xproto::Bytes& request)
     return ++lastSequence;
 }
 
+xproto::Bytes XWire::ReplyTo(std::uint16_t sequence, std::size_t maxReplyBytes)
+{
+    xproto::Bytes reply;
+    if (Await(sequence, maxReplyBytes, reply) != Answer::Reply)
+        reply.clear();
+    return reply;
+}
+
 XWire::Answer XWire::Await(std::uint16_t sequence, std::size_t maxReplyBytes, xproto::Bytes& reply)
 {
     if (!Flush())

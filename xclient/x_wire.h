@@ -36,6 +36,10 @@ public:
     // The answer to request `sequence`, which is the oldest one not yet
     // awaited. A reply longer than `maxReplyBytes` breaks the wire.
     Answer Await(std::uint16_t sequence, std::size_t maxReplyBytes, xproto::Bytes& reply);
+    // The reply to `sequence` as Await gives it; empty when the server
+    // answered with an error (a window that vanished meanwhile) or the wire
+    // broke, which every reader of a reply takes as no answer.
+    xproto::Bytes ReplyTo(std::uint16_t sequence, std::size_t maxReplyBytes);
 
     // Moves the deadline of the waits to come, for a wire that outlives
     // one exchange.

@@ -103,9 +103,6 @@ std::vector<AlbumSong> ReadAlbum(const std::string& text)
 std::string WriteAlbumLink(AlbumLink& link)
 {
     std::lock_guard<std::mutex> lock(link.mutex);
-    // The state is being saved: what the table misses of the counting entry
-    // reaches it now, not a minute later.
-    FlushAlbumWriter(link);
     if (link.albumPath.empty() && link.linkId.empty())
         return {};
     std::string text(LinkHeader);
@@ -142,7 +139,6 @@ void PutAlbumLink(AlbumLink& link, AlbumLinkText&& text) noexcept
     link.songs.swap(text.songs);
     link.status = {};
     link.ownSongValid = false;
-    link.writer->request.reset();
     ResetAlbumWriter(link);
 }
 
@@ -179,7 +175,6 @@ void UnlinkAlbum(TimerCore& core)
         core.albumLink.ownSongValid = false;
         // The writer finishes what it has begun and ends; a choice that
         // still waits is dropped.
-        core.albumLink.writer->request.reset();
         ResetAlbumWriter(core.albumLink);
     }
     core.ShowStatus("UNLINKED - THE SONG STAYS IN THE TABLE");

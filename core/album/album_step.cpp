@@ -55,12 +55,12 @@ private:
 struct OwnRowDraft {
     std::string path;
     std::uint64_t generation = 0;
-    std::uint64_t fingerprint = 0;
-    std::uint64_t settledFingerprint = 0;
     AlbumSong row;
     WorkLog log;
     int dateFormat = 0;
+    // The rows known here, merged into the table read back (a write only).
     std::vector<AlbumSong> cached;
+    // The table's stamp the last step left (a read only).
     AlbumFileStamp seen;
     std::string instanceId;
     bool ending = false;  // the instance's last step: no waiting on the folder
@@ -105,8 +105,7 @@ SongFingerprints FingerprintSong(const TimerCore& core, const std::string& title
         settled.Add(entry.start);
         settled.Add(entry.note);
         settled.Add(entry.deleted ? 1.0 : 0.0);
-        const bool counted = core.counting && entry.id == core.workLog.currentEntryId;
-        Fingerprint& end = counted ? moving : settled;
+        Fingerprint& end = core.Extends(entry) ? moving : settled;
         end.Add(entry.end);
         end.Add(entry.modified);
     }
@@ -128,25 +127,20 @@ double LastOwnStamp(const AlbumLink& link)
     return last;
 }
 
-// Both mutexes are held. `updated` is left to the caller.
-OwnRowDraft DraftOwnRow(const TimerCore& core)
+// Both mutexes are held; `title` is the song's (SongTitleOf). `updated` is
+// left to the caller.
+OwnRowDraft DraftOwnRow(const TimerCore& core, const std::string& title)
 {
     const AlbumLink& link = core.albumLink;
     OwnRowDraft draft;
     draft.path = link.albumPath;
     draft.generation = link.writer->generation;
-    const std::string title = SongTitleOf(core);
-    const SongFingerprints prints = FingerprintSong(core, title);
-    draft.fingerprint = prints.all;
-    draft.settledFingerprint = prints.settled;
     draft.row.id = link.linkId;
     draft.row.title = title;
     draft.row.base = core.baseSeconds;
     draft.row.extra = link.writer->extra;
     draft.log.entries = core.workLog.entries;
     draft.dateFormat = static_cast<int>(core.settings[DateFormat]);
-    draft.cached = link.songs;
-    draft.seen = link.writer->seen;
     draft.instanceId = core.workLog.instanceId;
     return draft;
 }
@@ -262,12 +256,15 @@ void LinkAlbumNow(TimerCore& core, const AlbumLinkRequest& request, std::uint64_
     const double steadyNow = core.clock.SteadySeconds();
     const double now = core.clock.SystemSeconds();
     OwnRowDraft draft;
+    SongFingerprints prints;
     {
         std::lock_guard coreLock(core.mutex);
         std::lock_guard<std::mutex> linkLock(albumLink.mutex);
         if (albumLink.linkId.empty())
             albumLink.linkId = NewLinkId();
-        draft = DraftOwnRow(core);
+        const std::string title = SongTitleOf(core);
+        prints = FingerprintSong(core, title);
+        draft = DraftOwnRow(core, title);
         draft.row.updated = StampAbove(now, LastOwnStamp(albumLink));
     }
     draft.path = path;
@@ -296,8 +293,8 @@ void LinkAlbumNow(TimerCore& core, const AlbumLinkRequest& request, std::uint64_
         albumLink.ownSong = draft.row;
         albumLink.ownSongValid = true;
         ResetAlbumWriter(albumLink);
-        writer.fingerprint = draft.fingerprint;
-        writer.settledFingerprint = draft.settledFingerprint;
+        writer.fingerprint = prints.all;
+        writer.settledFingerprint = prints.settled;
         writer.taken = true;
         writer.changed = draft.row.updated;
         writer.pending = !saved;
@@ -347,7 +344,8 @@ void AlbumWriterStep(TimerCore& core)
         if (writer.stop && !due)
             return;
         if (due) {
-            draft = DraftOwnRow(core);
+            draft = DraftOwnRow(core, title);
+            draft.cached = link.songs;
             draft.row.updated = writer.changed;
             draft.ending = writer.stop;
             core.albumWriteStamp = now;

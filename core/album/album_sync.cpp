@@ -119,6 +119,7 @@ void ResetAlbumWriter(AlbumLink& link)
 {
     AlbumWriter& writer = *link.writer;
     writer.generation++;
+    writer.request.reset();
     writer.flush = false;
     writer.fingerprint = 0;
     writer.settledFingerprint = 0;

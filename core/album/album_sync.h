@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/album/album_table_file.h"
+#include "core/work_log.h"
 
 namespace korvane {
 
@@ -20,7 +21,7 @@ struct TimerCore;
 // Seconds of the steady clock between two writes while nothing but the
 // running entry's end moves (every other change goes out at once), and
 // before another try after a failed write.
-constexpr double AlbumWriteInterval = 60.0;
+constexpr double AlbumWriteInterval = RunningEndRewriteSeconds;
 constexpr double AlbumRetryInterval = 3.0;
 
 // NEW ... or CHOOSE ... of a live instance, waiting for the writer thread.

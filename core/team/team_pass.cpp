@@ -175,7 +175,7 @@ MirrorRefresh RefreshMirror(TimerCore& core, std::vector<WorkLogEntry>& mirror, 
             } else if (std::memcmp(&log[position].modified, &mirror[position].modified, sizeof(double)) != 0 ||
                        log[position].id != mirror[position].id) {
                 // Bit for bit above, so that a NaN stamp equals itself.
-                if (holdRunningEnd && core.counting && log[position].id == core.workLog.currentEntryId &&
+                if (holdRunningEnd && core.Extends(log[position]) &&
                     OnlyEndMoved(mirror[position], log[position])) {
                     refresh.held = true;
                     continue;

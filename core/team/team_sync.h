@@ -39,9 +39,9 @@ enum class TeamPassResult {
 using TeamFileStamp = std::array<long long, 7>;
 
 // While only the end of the entry that the timer extends moves, a sync pass
-// rewrites the file at most this often: a shared folder uploads every
-// rewrite whole, and each one is another member's read.
-constexpr double TeamRewriteSeconds = 60;
+// rewrites the file at most this often: each rewrite is also another
+// member's read.
+constexpr double TeamRewriteSeconds = RunningEndRewriteSeconds;
 
 // Kept from one pass to the next: the core's log as the last pass saw it, so
 // that a pass copies only the entries that changed since, and the stamp of
