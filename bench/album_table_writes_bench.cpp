@@ -26,13 +26,6 @@ namespace {
 
 constexpr int kCountedSeconds = 600;
 
-double ThreadCpuSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 void BM_CountingWhileLinked(benchmark::State& state)
 {
     LanguageChoice = 2;
@@ -64,7 +57,7 @@ void BM_CountingWhileLinked(benchmark::State& state)
     double bytes = 0;
     double cpu = 0;
     for (auto _ : state) {
-        const double cpuBefore = ThreadCpuSeconds();
+        const double cpuBefore = bench::ThreadCpuSeconds();
         for (int second = 0; second < kCountedSeconds; ++second) {
             clock.steady += 1;
             clock.system += 1;
@@ -81,7 +74,7 @@ void BM_CountingWhileLinked(benchmark::State& state)
                 bytes += static_cast<double>(after.size);
             }
         }
-        cpu += ThreadCpuSeconds() - cpuBefore;
+        cpu += bench::ThreadCpuSeconds() - cpuBefore;
     }
     const double minutes = static_cast<double>(state.iterations()) * kCountedSeconds / 60.0;
     state.counters["rewrites_per_min"] = rewrites / minutes;

@@ -2,6 +2,7 @@
 
 // Benchmark support: a hand-set clock and a core with a work log of a given size.
 
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,14 @@
 #include "core/timer_core.h"
 
 namespace korvane::bench {
+
+// The processor time the calling thread has used, in seconds.
+inline double ThreadCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 class ManualClock final : public Clock {
 public:

@@ -148,27 +148,29 @@ void BM_WorkLogFrameLongComments(benchmark::State& state)
 }
 BENCHMARK(BM_WorkLogFrameLongComments)->Arg(24)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
 
-// Eight rows whose comments hold `state.range(0)` bytes of characters of no
-// width: combining acute accents, zero-width joiners, or a byte the font
-// cannot decode followed by letters it never draws.
-void BM_WorkLogFrameCombiningMarks(benchmark::State& state)
-{
-    WorkLogFrame<false>(state, 8, RepeatedAfterALetter("\xCC\x81", static_cast<std::size_t>(state.range(0))));
-}
-BENCHMARK(BM_WorkLogFrameCombiningMarks)->Arg(4096)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+// Eight rows whose comments hold `state.range(1)` bytes of characters of no
+// width, of the kind `state.range(0)` picks.
+struct TextOfNoWidth {
+    const char* label;
+    std::string (*make)(std::size_t length);
+};
+const TextOfNoWidth kTextsOfNoWidth[] = {
+    {"combining acute accents", [](std::size_t length) { return RepeatedAfterALetter("\xCC\x81", length); }},
+    {"zero-width joiners", [](std::size_t length) { return RepeatedAfterALetter("\xE2\x80\x8D", length); }},
+    // A byte the font cannot decode, followed by letters it never draws.
+    {"after an undecodable byte",
+     [](std::size_t length) { return "a\xFF" + LongText(length > 2 ? length - 2 : 0); }},
+};
 
-void BM_WorkLogFrameZeroWidthJoiners(benchmark::State& state)
+void BM_WorkLogFrameTextOfNoWidth(benchmark::State& state)
 {
-    WorkLogFrame<false>(state, 8, RepeatedAfterALetter("\xE2\x80\x8D", static_cast<std::size_t>(state.range(0))));
+    const TextOfNoWidth& text = kTextsOfNoWidth[state.range(0)];
+    state.SetLabel(text.label);
+    WorkLogFrame<false>(state, 8, text.make(static_cast<std::size_t>(state.range(1))));
 }
-BENCHMARK(BM_WorkLogFrameZeroWidthJoiners)->Arg(4096)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
-
-void BM_WorkLogFrameAfterAnUndecodableByte(benchmark::State& state)
-{
-    const std::size_t length = static_cast<std::size_t>(state.range(0));
-    WorkLogFrame<false>(state, 8, "a\xFF" + LongText(length > 2 ? length - 2 : 0));
-}
-BENCHMARK(BM_WorkLogFrameAfterAnUndecodableByte)->Arg(4096)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkLogFrameTextOfNoWidth)
+    ->ArgsProduct({{0, 1, 2}, {4096, 65536, 1 << 20}})
+    ->Unit(benchmark::kMillisecond);
 
 // The editor's idle check with the WORK LOG page open, ten times a second:
 // with the core's revision unchanged it takes no snapshot; with a change

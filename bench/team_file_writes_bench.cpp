@@ -20,13 +20,6 @@ namespace fs = std::filesystem;
 namespace korvane {
 namespace {
 
-double ThreadCpuSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 struct stat Stat(const fs::path& path)
 {
     struct stat info {};
@@ -53,7 +46,7 @@ void BM_OneMemberCounting(benchmark::State& state)
         for (int second = 1; second <= Seconds; ++second) {
             clock.steady += 1;
             clock.system += 1;
-            const double started = ThreadCpuSeconds();
+            const double started = bench::ThreadCpuSeconds();
             {
                 std::lock_guard lock(core->mutex);
                 core->counting = true;
@@ -63,7 +56,7 @@ void BM_OneMemberCounting(benchmark::State& state)
                 const ino_t before = Stat(path).st_ino;
                 RunTeamPass(*core, memory, path, TeamPass::Sync);
                 const struct stat after = Stat(path);
-                cpu += ThreadCpuSeconds() - started;
+                cpu += bench::ThreadCpuSeconds() - started;
                 if (after.st_ino != before) {
                     rewrites += 1;
                     bytes += static_cast<double>(after.st_size);
@@ -73,7 +66,7 @@ void BM_OneMemberCounting(benchmark::State& state)
                     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
                 }
             } else {
-                cpu += ThreadCpuSeconds() - started;
+                cpu += bench::ThreadCpuSeconds() - started;
             }
         }
     }

@@ -120,6 +120,11 @@ bool PortalFileChooser::Connect()
     return opening != nullptr;
 }
 
+std::optional<FileAnswer> PortalFileChooser::NoDialogIfAsked() const
+{
+    return inFlight ? std::optional<FileAnswer>(kNoDialog) : std::nullopt;
+}
+
 std::optional<FileAnswer> PortalFileChooser::Adopt()
 {
     DBusConnection* opened = nullptr;
@@ -128,7 +133,7 @@ std::optional<FileAnswer> PortalFileChooser::Adopt()
         return std::nullopt;
     case BusOpening::State::Failed:
         opening.reset();
-        return inFlight ? std::optional<FileAnswer>(kNoDialog) : std::nullopt;
+        return NoDialogIfAsked();
     case BusOpening::State::Open:
         break;
     }
@@ -138,7 +143,7 @@ std::optional<FileAnswer> PortalFileChooser::Adopt()
         dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
     if (!SendMessage(connection, hello, &helloSerial)) {
         Disconnect();
-        return inFlight ? std::optional<FileAnswer>(kNoDialog) : std::nullopt;
+        return NoDialogIfAsked();
     }
     WriteOut();
     return std::nullopt;
@@ -274,7 +279,7 @@ std::optional<FileAnswer> PortalFileChooser::ReadBusAnswer(DBusMessage* message)
         if (!returned || !dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID)) {
             // Poll lets the connection go once the messages that came are read.
             dbus_connection_close(connection);
-            return inFlight ? std::optional<FileAnswer>(kNoDialog) : std::nullopt;
+            return NoDialogIfAsked();
         }
         uniqueName = name;
         // The portal sends the Response to the caller alone; an older one

@@ -63,6 +63,8 @@ private:
     void Close(const std::string& portal, const std::string& path);
     // Hands what libdbus can write now to the socket, without waiting.
     void WriteOut();
+    // A lost bus fails the request under way, if there is one.
+    std::optional<FileAnswer> NoDialogIfAsked() const;
     std::optional<FileAnswer> Read(DBusMessage* message);
     std::optional<FileAnswer> ReadBusAnswer(DBusMessage* message);
     std::optional<FileAnswer> ReadPortalReply(DBusMessage* message);

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "core/overlay_snapshot.h"
 #include "core/work_log.h"

@@ -1,8 +1,8 @@
 #include "editor/logic/pointer_watch.h"
 
+#include "xclient/top_level_window.h"
 #include "xclient/x_protocol.h"
 #include "xclient/x_wire.h"
-#include "editor/logic/top_level_window.h"
 
 #include <chrono>
 
@@ -146,26 +146,30 @@ void PointerWatch::Serve(korvane::XWire& wire)
                 number = taken = asked;
             }
         }
-        if (lookUp != 0) {
+        if (lookUp != 0)
             LookUpTopLevel(wire, lookUp);
-        } else {
-            wire.SetDeadline(std::chrono::steady_clock::now() + kAnswerDeadline);
-            const std::uint16_t sequence = wire.Queue(korvane::xproto::QueryPointerRequest(asking.window));
-            korvane::xproto::Bytes reply;
-            switch (wire.Await(sequence, korvane::xproto::kHeaderBytes, reply)) {
-            case korvane::XWire::Answer::Reply:
-                Publish(number, Placed(reply, asking.width, asking.height));
-                break;
-            case korvane::XWire::Answer::Error:
-                // The window is gone, or not yet there.
-                Publish(number, Where::Unknown);
-                break;
-            case korvane::XWire::Answer::Broken:
-                break;
-            }
-        }
+        else
+            AskPointer(wire, asking, number);
         if (wire.Broken())
             return;
+    }
+}
+
+void PointerWatch::AskPointer(korvane::XWire& wire, const Question& asking, std::uint64_t number)
+{
+    wire.SetDeadline(std::chrono::steady_clock::now() + kAnswerDeadline);
+    const std::uint16_t sequence = wire.Queue(korvane::xproto::QueryPointerRequest(asking.window));
+    korvane::xproto::Bytes reply;
+    switch (wire.Await(sequence, korvane::xproto::kHeaderBytes, reply)) {
+    case korvane::XWire::Answer::Reply:
+        Publish(number, Placed(reply, asking.width, asking.height));
+        break;
+    case korvane::XWire::Answer::Error:
+        // The window is gone, or not yet there.
+        Publish(number, Where::Unknown);
+        break;
+    case korvane::XWire::Answer::Broken:
+        break;
     }
 }
 
@@ -174,7 +178,7 @@ void PointerWatch::Serve(korvane::XWire& wire)
 void PointerWatch::LookUpTopLevel(korvane::XWire& wire, std::uint32_t window)
 {
     wire.SetDeadline(std::chrono::steady_clock::now() + kTopLevelDeadline);
-    const std::uint32_t found = FindTopLevel(wire, window);
+    const std::uint32_t found = korvane::FindTopLevel(wire, window);
     if (wire.Broken())
         return;
     std::lock_guard<std::mutex> lock(mutex);

@@ -58,6 +58,8 @@ private:
     // Answers questions over `wire` until it breaks or the watch ends.
     void Serve(korvane::XWire& wire);
     void Publish(std::uint64_t number, Where where);
+    // Asks question `number` where the pointer is.
+    void AskPointer(korvane::XWire& wire, const Question& asking, std::uint64_t number);
     void LookUpTopLevel(korvane::XWire& wire, std::uint32_t window);
 
     double wait;
