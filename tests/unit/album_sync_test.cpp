@@ -34,6 +34,7 @@ namespace {
 
 using testing::FakeClock;
 using testing::LanguageScope;
+using testing::WaitFor;
 
 std::string ReadBytes(const std::string& path)
 {
@@ -307,10 +308,7 @@ TEST_F(AlbumSyncTest, CountedTimeReachesTheTableWhenTheInstanceEnds)
         core->workLog.AddWorkedTime(core->userName, 1, clock.system);
     };
     count();
-    core->LinkAlbumFile(table_, true);
-    for (int i = 0; i < 400 && GetAlbumPath(*core) != table_; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    ASSERT_EQ(GetAlbumPath(*core), table_);
+    ASSERT_TRUE(testing::LinkAlbumFileAndWait(*core, table_, true));
     const std::string id = LinkId(*core);
     for (int second = 0; second < 5; ++second)
         count();
@@ -452,9 +450,7 @@ bool EndsWithoutWaitingOnFifo(const std::string& fifo, const std::function<void(
     });
     // Far beyond what the work takes on a loaded machine: only a wait on the
     // FIFO runs out of it.
-    for (int i = 0; i < 2000 && !done; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const bool ended = done;
+    const bool ended = WaitFor([&] { return done.load(); }, std::chrono::seconds(20));
     while (!done) {
         const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
         if (fd >= 0)
@@ -665,12 +661,8 @@ TEST_F(AlbumSyncTest, WriterThreadOfALiveInstance)
         EXPECT_TRUE(core.albumLink.writer->running);
     }
 
-    const auto waitFor = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 200 && !done(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        return done();
-    };
-    ASSERT_TRUE(waitFor([&] { return GetAlbumPath(core) == table_; }));
+    const auto limit = std::chrono::seconds(5);
+    ASSERT_TRUE(WaitFor([&] { return GetAlbumPath(core) == table_; }, limit));
     const std::string id = LinkId(core);
     OverlaySnapshot snapshot;
     for (int i = 0; i < 20; ++i) {
@@ -678,17 +670,21 @@ TEST_F(AlbumSyncTest, WriterThreadOfALiveInstance)
         core.TakeOverlaySnapshot(snapshot);
         ReadStateText(core, WriteStateText(core));
     }
-    EXPECT_TRUE(waitFor([&] {
-        std::vector<AlbumSong> songs;
-        return ReadAlbumTable(table_, songs) == AlbumTableRead::Album && songs.size() == 1 &&
-               songs[0].title == "Live 19";
-    }));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            std::vector<AlbumSong> songs;
+            return ReadAlbumTable(table_, songs) == AlbumTableRead::Album && songs.size() == 1 &&
+                   songs[0].title == "Live 19";
+        },
+        limit));
 
     UnlinkAlbum(core);
-    EXPECT_TRUE(waitFor([&] {
-        std::lock_guard<std::mutex> lock(core.albumLink.mutex);
-        return !core.albumLink.writer->running;
-    }));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            std::lock_guard<std::mutex> lock(core.albumLink.mutex);
+            return !core.albumLink.writer->running;
+        },
+        limit));
     EXPECT_EQ(TableSongs(table_)[0].id, id);
 
     core.LinkAlbumFile(table_, false);

@@ -1,17 +1,19 @@
 #pragma once
 
 // Test support for the tracking core: a clock the test sets by hand, one
-// that fails when told to, and a CREATE that waits for the sync thread.
+// that fails when told to, and a CREATE and a LINK that wait for the threads
+// doing them.
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
+#include "core/album/album_link.h"
 #include "core/clock.h"
 #include "core/timer_core.h"
+#include "wait_for.h"
 
 namespace korvane::testing {
 
@@ -60,17 +62,20 @@ public:
 inline bool CreateTeamFileAndWait(TimerCore& core, const std::string& path)
 {
     core.CreateTeamFile(path);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (;;) {
-        {
+    return WaitFor(
+        [&] {
             std::lock_guard<std::mutex> lock(core.mutex.ForReading());
-            if (core.teamPath == path)
-                return true;
-        }
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+            return core.teamPath == path;
+        },
+        std::chrono::seconds(30));
+}
+
+// A live core links an album table on its writer thread; true once the table
+// is linked, false when the thread did not get there within the deadline.
+inline bool LinkAlbumFileAndWait(TimerCore& core, const std::string& path, bool create)
+{
+    core.LinkAlbumFile(path, create);
+    return WaitFor([&] { return GetAlbumPath(core) == path; }, std::chrono::seconds(10));
 }
 
 }  // namespace korvane::testing

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -94,19 +93,14 @@ TEST(CoreThreadsTest, SyncThreadsGoOnAfterAPassThatThrows)
     const std::string folder = pattern;
     const std::string table = folder + "/Album.xlsx";
     testing::FailingClock clock;
-    const auto waitFor = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 400 && !done(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        return done();
-    };
+    const auto limit = std::chrono::seconds(10);
     {
         TimerCore core(true, clock);
         core.SetSetting(AutoName, 0);
         core.SetProjectName("Song");
         ASSERT_TRUE(testing::CreateTeamFileAndWait(core, folder + "/Band.korvane"));
         // The writer thread links the album.
-        core.LinkAlbumFile(table, true);
-        ASSERT_TRUE(waitFor([&] { return GetAlbumPath(core) == table; }));
+        ASSERT_TRUE(testing::LinkAlbumFileAndWait(core, table, true));
 
         clock.failing = testing::FailingClock::System;
         {
@@ -120,15 +114,19 @@ TEST(CoreThreadsTest, SyncThreadsGoOnAfterAPassThatThrows)
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         clock.failing = testing::FailingClock::None;
 
-        EXPECT_TRUE(waitFor([&] {
-            std::lock_guard<std::mutex> lock(core.mutex.ForReading());
-            return StatusLineText(core.teamStatus).rfind("Synced ", 0) == 0;
-        }));
-        EXPECT_TRUE(waitFor([&] {
-            std::vector<AlbumSong> songs;
-            return ReadAlbumTable(table, songs) == AlbumTableRead::Album && songs.size() == 1 &&
-                   songs[0].title == "Renamed";
-        }));
+        EXPECT_TRUE(testing::WaitFor(
+            [&] {
+                std::lock_guard<std::mutex> lock(core.mutex.ForReading());
+                return StatusLineText(core.teamStatus).rfind("Synced ", 0) == 0;
+            },
+            limit));
+        EXPECT_TRUE(testing::WaitFor(
+            [&] {
+                std::vector<AlbumSong> songs;
+                return ReadAlbumTable(table, songs) == AlbumTableRead::Album && songs.size() == 1 &&
+                       songs[0].title == "Renamed";
+            },
+            limit));
     }
     std::system(("rm -rf '" + folder + "'").c_str());
 }

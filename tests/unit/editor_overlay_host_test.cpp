@@ -549,11 +549,7 @@ TEST_F(OverlayHostTest, AlbumChoicesOfALiveInstanceLeaveTheEditorThread)
         std::lock_guard<std::mutex> lock(live.mutex.ForReading());
         return std::string(live.statusMessage == nullptr ? "" : live.statusMessage);
     };
-    const auto waitFor = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 2400 && !done(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        return done();
-    };
+    const auto limit = std::chrono::seconds(60);
     // Hands the chosen path to the editor while the writer thread cannot
     // touch the table, and tells whether the editor's call came back.
     const auto selectWhileHeld = [&](void (EditorOverlayHost::*press)(), const std::string& path) {
@@ -584,7 +580,7 @@ TEST_F(OverlayHostTest, AlbumChoicesOfALiveInstanceLeaveTheEditorThread)
     for (const auto& c : cases) {
         live.ClearStatus();
         EXPECT_TRUE(selectWhileHeld(c.press, Path(c.file))) << c.file;
-        EXPECT_TRUE(waitFor([&] { return status() == c.outcome; })) << c.file;
+        EXPECT_TRUE(korvane::testing::WaitFor([&] { return status() == c.outcome; }, limit)) << c.file;
         EXPECT_EQ(korvane::GetAlbumPath(live), c.linked ? Path(c.file) : "");
     }
     EXPECT_EQ(Contents(Path("foreign.xlsx")), junk);
@@ -597,10 +593,12 @@ TEST_F(OverlayHostTest, AlbumChoicesOfALiveInstanceLeaveTheEditorThread)
         liveEditor.FileSelected(Path("album.xlsx").c_str());
         liveEditor.UnlinkAlbumPressed();
     }
-    EXPECT_TRUE(waitFor([&] {
-        std::lock_guard<std::mutex> lock(live.albumLink.mutex);
-        return !live.albumLink.writer->running;
-    }));
+    EXPECT_TRUE(korvane::testing::WaitFor(
+        [&] {
+            std::lock_guard<std::mutex> lock(live.albumLink.mutex);
+            return !live.albumLink.writer->running;
+        },
+        limit));
     EXPECT_EQ(korvane::GetAlbumPath(live), "");
     EXPECT_EQ(status(), "UNLINKED - THE SONG STAYS IN THE TABLE");
 }

@@ -4,6 +4,7 @@
 #include "scoped_environment.h"
 #include "tests/scripted_x_server.h"
 #include "tests/stalling_x_proxy.h"
+#include "wait_for.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -53,9 +54,8 @@ TEST(PointerWatchTest, ServerThatNeverAnswersHoldsNothingUp)
 
     auto watch = std::make_unique<PointerWatch>();
     EXPECT_EQ(watch->Pointer(1, 840, 468), Where::Unknown);
-    for (int i = 0; i < 500 && server.Connections() == 0; ++i)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_GT(server.Connections(), 0);
+    ASSERT_TRUE(testing::WaitFor([&] { return server.Connections() > 0; }, 5s))
+        << "the watch never connected to the server";
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(watch->Pointer(1, 840, 468), Where::Unknown);
     const bool destroyed = DestroyedPromptly(std::move(watch));
@@ -75,9 +75,7 @@ TEST(PointerWatchTest, TopLevelLookupNeverWaitsForTheServer)
 
     auto watch = std::make_unique<PointerWatch>();
     EXPECT_EQ(watch->TopLevel(5), 5u);
-    for (int i = 0; i < 500 && !server.Stalled(); ++i)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(server.Stalled()) << "the lookup never reached the server";
+    ASSERT_TRUE(testing::WaitFor([&] { return server.Stalled(); }, 5s)) << "the lookup never reached the server";
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(watch->TopLevel(5), 5u);
     // Every call came back while the server still held the lookup.

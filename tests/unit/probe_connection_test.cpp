@@ -260,9 +260,7 @@ TEST_F(ProbeTest, TicksGoOnWhileTheServerHoldsTheProbe)
     TimerCore core(true, clock);
     core.SetSetting(Running, 0);
     core.Tick();
-    for (int i = 0; i < 500 && !server.Stalled(); ++i)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(server.Stalled()) << "the probe never reached the server";
+    ASSERT_TRUE(testing::WaitFor([&] { return server.Stalled(); }, 5s)) << "the probe never reached the server";
     core.SetSetting(Running, 1);
     clock.Advance(2);
     core.Tick();
@@ -310,9 +308,8 @@ TEST_F(ProbeTest, CutEndsAProbeThatWaitsForTheServer)
         ScopedEnvironment::Set("DISPLAY", server.Display().c_str());
         ProbeConnection probe;
         auto title = std::async(std::launch::async, [&probe] { return FindHostWindowTitle(probe); });
-        for (int i = 0; i < 500 && server.Connections() == 0; ++i)
-            std::this_thread::sleep_for(10ms);
-        ASSERT_GT(server.Connections(), 0);
+        ASSERT_TRUE(testing::WaitFor([&] { return server.Connections() > 0; }, 5s))
+            << "the probe never connected to the server";
         probe.Cut();
         // Well below the probe's own deadline.
         const bool ended = title.wait_for(2s) == std::future_status::ready;
@@ -396,9 +393,8 @@ TEST_F(ProbeCutMidWalkTest, CutEndsAProbeWhereverItWaits)
         ScopedEnvironment::Set("DISPLAY", proxy.Display().c_str());
         ProbeConnection probe;
         auto title = std::async(std::launch::async, [&probe] { return FindHostWindowTitle(probe); });
-        for (int i = 0; i < 500 && !proxy.Stalled(); ++i)
-            std::this_thread::sleep_for(10ms);
-        ASSERT_TRUE(proxy.Stalled()) << "the probe ended before the answers stopped";
+        ASSERT_TRUE(testing::WaitFor([&] { return proxy.Stalled(); }, 5s))
+            << "the probe ended before the answers stopped";
         probe.Cut();
         // Far beyond what a cut probe takes; one that keeps waiting ends
         // only when the proxy hangs up.

@@ -30,6 +30,7 @@
 #include "core_test_support.h"
 #include "language_scope.h"
 #include "temp_files.h"
+#include "wait_for.h"
 
 namespace fs = std::filesystem;
 
@@ -37,6 +38,7 @@ namespace korvane {
 namespace {
 
 using testing::FakeClock;
+using testing::WaitFor;
 
 using testing::Contents;
 using testing::Write;
@@ -113,18 +115,6 @@ std::string Read(TimerCore& core, StatusLine TimerCore::*field)
 {
     std::lock_guard lock(core.mutex);
     return StatusLineText(core.*field);
-}
-
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::seconds limit = std::chrono::seconds(15))
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix)
