@@ -32,6 +32,7 @@
 namespace korvane {
 namespace {
 
+using testing::Count;
 using testing::FakeClock;
 using testing::LanguageScope;
 using testing::WaitFor;
@@ -233,11 +234,7 @@ TEST_F(AlbumSyncTest, CountingEntryWaitsForTheIntervalEveryOtherChangeGoesOutAtO
     const auto written = [&] { return SongWithId(TableSongs(table_), id)->log == song.LogText(); };
     const auto tick = [&] {
         song.Advance(1);
-        {
-            std::lock_guard lock(song.core.mutex);
-            song.core.counting = true;
-            song.core.workLog.AddWorkedTime(song.core.userName, 1, song.clock.system);
-        }
+        Count(song.core, 1);
         AlbumWriterStep(song.core);
     };
 
@@ -302,16 +299,11 @@ TEST_F(AlbumSyncTest, CountedTimeReachesTheTableWhenTheInstanceEnds)
     auto core = std::make_unique<TimerCore>(true, clock);
     core->SetSetting(AutoName, 0);
     core->SetProjectName("Live");
-    const auto count = [&] {
-        std::lock_guard lock(core->mutex);
-        core->counting = true;
-        core->workLog.AddWorkedTime(core->userName, 1, clock.system);
-    };
-    count();
+    Count(*core, 1);
     ASSERT_TRUE(testing::LinkAlbumFileAndWait(*core, table_, true));
     const std::string id = LinkId(*core);
     for (int second = 0; second < 5; ++second)
-        count();
+        Count(*core, 1);
     std::string log;
     {
         std::lock_guard lock(core->mutex);

@@ -57,6 +57,14 @@ public:
     std::atomic<Read> failing{None};
 };
 
+// The counting timer hands `seconds` to the log, as a tick does.
+inline void Count(TimerCore& core, double seconds)
+{
+    std::lock_guard lock(core.mutex);
+    core.counting = true;
+    core.workLog.AddWorkedTime(core.userName, seconds, core.clock.SystemSeconds());
+}
+
 // A live core creates a team file on its sync thread; true once the file is
 // linked, false when the thread did not get there within a generous deadline.
 inline bool CreateTeamFileAndWait(TimerCore& core, const std::string& path)

@@ -37,6 +37,7 @@ namespace fs = std::filesystem;
 namespace korvane {
 namespace {
 
+using testing::Count;
 using testing::FakeClock;
 using testing::WaitFor;
 
@@ -120,14 +121,6 @@ std::string Read(TimerCore& core, StatusLine TimerCore::*field)
 bool StartsWith(const std::string& text, const std::string& prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-// The counting timer hands `seconds` to the log, as a tick does.
-void Count(TimerCore& core, double seconds)
-{
-    std::lock_guard lock(core.mutex);
-    core.counting = true;
-    core.workLog.AddWorkedTime(core.userName, seconds, core.clock.SystemSeconds());
 }
 
 std::string RunningId(TimerCore& core)
