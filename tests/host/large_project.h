@@ -4,6 +4,9 @@
 // entries, for saves under memory pressure.
 
 #include <string>
+#include <utility>
+
+#include "state_byte_cases.h"
 
 namespace korvane::testhost {
 
@@ -12,15 +15,13 @@ inline constexpr int kLargeProjectEntries = 2000;
 // `state`, a state text the plug-in wrote, with a log of
 // kLargeProjectEntries entries.
 inline std::string WithLargeLog(std::string state) {
-    std::string log = "\nlog=KORVANE-LOG\t1\\n";
+    std::string log = "KORVANE-LOG\t1\\n";
     for (int i = 0; i < kLargeProjectEntries; ++i) {
         const std::string start = std::to_string(1700000000 + 100 * i);
         log += "E\tx-" + std::to_string(i) + "\tAnn\t" + start + ".000\t" + start + ".500\t0\t" + start +
                ".500\tnote\\n";
     }
-    const std::size_t at = state.find("\nlog=");
-    state.replace(at, state.find('\n', at + 1) - at, log);
-    return state;
+    return WithLine(std::move(state), "log", log);
 }
 
 // How many entries of the large log a state text holds.

@@ -9,6 +9,7 @@
 #include "framework_state_frame.h"
 
 #include "lv2_test_host.h"
+#include "state_byte_cases.h"
 
 #include "lilv/lilv.h"
 
@@ -177,14 +178,6 @@ std::vector<TextCase> TextCases() {
     };
 }
 
-// `state` with the line of `key` holding `value`.
-std::string WithValue(std::string state, const TextCase& c) {
-    const std::string key = "\n" + std::string(c.key) + "=";
-    const std::size_t at = state.find(key);
-    state.replace(at, state.find('\n', at + 1) - at, key + c.value);
-    return state;
-}
-
 TEST_F(LilvStateTest, EveryStateTextSurvivesTwoSavesAndReopens) {
     ASSERT_NE(plugin, nullptr) << "the bundle " KORVANE_LV2_BUNDLE " holds no " << kPluginUri;
     ASSERT_FALSE(work.empty());
@@ -192,7 +185,7 @@ TEST_F(LilvStateTest, EveryStateTextSurvivesTwoSavesAndReopens) {
     ASSERT_EQ(initial.rfind("KORVANE-STATE=", 0), 0u) << initial;
     for (const TextCase& c : TextCases()) {
         SCOPED_TRACE(c.what);
-        const std::string text = WithValue(initial, c);
+        const std::string text = WithLine(initial, c.key, c.value);
         const std::string expected = ClapStateText(text);
         LilvInstance* instance = Instantiate();
         ASSERT_NE(instance, nullptr);

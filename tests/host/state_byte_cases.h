@@ -9,6 +9,7 @@
 // them is lost.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvane::testhost {
@@ -30,12 +31,19 @@ inline const std::vector<StateByteCase>& StateByteCases() {
 
 inline const std::string kAlbumLine = "\nalbum=ALBUMLINK 1\\n\\n0123456789abcdef\\nSong\\nKORVANE-ALBUM 1\\n\n";
 
+// `state`, a state text the plug-in wrote, with the line of `key` holding
+// `value`, as the state text writes it.
+inline std::string WithLine(std::string state, const std::string& key, const std::string& value) {
+    const std::string line = "\n" + key + "=";
+    const std::size_t at = state.find(line);
+    state.replace(at, state.find('\n', at + 1) - at, line + value);
+    return state;
+}
+
 // `state`, a state text the plug-in wrote, with the case's line and the album
 // line.
 inline std::string WithByteCase(std::string state, const StateByteCase& c) {
-    const std::string key = "\n" + std::string(c.key) + "=";
-    const std::size_t at = state.find(key);
-    state.replace(at, state.find('\n', at + 1) - at, key + c.value);
+    state = WithLine(std::move(state), c.key, c.value);
     state.replace(state.find("\nalbum="), std::string::npos, kAlbumLine);
     return state;
 }
