@@ -19,9 +19,12 @@ printf 'just some notes\n' >"$work/files/notes.korvane"
 
 page=734x252+54+120
 
-# shot_page NAME: the page now, against its reference.
+# shot_page NAME: the page, once it shows its reference (expect_screen looks
+# again for up to 10 s). A new reference is taken at once, so it waits for the
+# message first.
 shot_page() {
     rest_pointer
+    [ "${KORVANE_UPDATE_REFERENCES:-0}" != 1 ] || sleep 1
     expect_screen "$1" "$work/$1.png" "$page"
 }
 
@@ -31,7 +34,6 @@ start_session messages 60 "$source_dir/tests/integration/editor/demo_state.txt" 
 click 695 335   # SETTINGS
 click 282 99    # TEAM
 click 236 282   # JOIN ...
-sleep 1
 shot_page team_not_a_team_file
 click 352 99    # ALBUM
 click 236 282   # CHOOSE ...
@@ -43,7 +45,6 @@ click 199 99    # WORK LOG
 answers "uri sftp://server/exports/week"
 click 718 354   # EXPORT ...
 click 560 230   # CSV
-sleep 1
 shot_page work_log_export_failed
 
 # A dialog still open when the next one is asked for is closed, and so is
@@ -70,11 +71,9 @@ click 695 335   # SETTINGS
 click 199 99    # WORK LOG
 click 718 354   # EXPORT ...
 click 560 230   # CSV
-sleep 0.5
 shot_page work_log_export_failed
 click 282 99    # TEAM
 click 120 282   # CREATE ...
-sleep 0.5
 shot_page team_could_not_create
 # Opening a file needs no portal: the plug-in's own dialog opens instead.
 click 236 282   # JOIN ...
