@@ -92,6 +92,19 @@ asked() {
     cut -f1,2 "$work/portal.log" | grep -qxF "$1"$'\t'"$2"
 }
 
+# requests_reached METHOD COUNT: waits up to 10 s until the portal has logged
+# COUNT requests of METHOD; fails otherwise, as the checks of what a request's
+# answer did would then test nothing.
+requests_reached() {
+    local deadline=$((SECONDS + 10)) count
+    while :; do
+        count=$(grep -c "^$1"$'\t' "$work/portal.log" || true)
+        [ "${count:-0}" -lt "$2" ] || return 0
+        [ "$SECONDS" -lt "$deadline" ] || fail "the portal got fewer than $2 $1 requests: $(cat "$work/portal.log")"
+        sleep 0.1
+    done
+}
+
 # request_options METHOD TITLE: the options of the last such request, as JSON.
 request_options() {
     awk -F'\t' -v m="$1" -v t="$2" '$1 == m && $2 == t { o = $3 } END { print o }' "$work/portal.log"

@@ -30,13 +30,18 @@ session_options=(--framed)
 start_session hostile 60 "$source_dir/tests/integration/editor/demo_state.txt" "$work/state.txt"
 click 695 335   # SETTINGS
 click 199 99    # WORK LOG
+# Each dialog must have reached the portal before its hostile answer is given
+# a second to do harm, and before the next answer is set.
 export_csv
+requests_reached SaveFile 1
 sleep 1
 answers "stranger $files/planted"
 export_csv
+requests_reached SaveFile 2
 sleep 1
 answers "forger $files/planted"
 export_csv
+requests_reached SaveFile 3
 sleep 1
 kill -0 "$session_pid" || fail "the editor session ended on a hostile answer"
 [ -z "$(find "$files" -name 'planted*')" ] || fail "a hostile answer wrote $(find "$files" -name 'planted*')"
