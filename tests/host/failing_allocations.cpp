@@ -76,7 +76,9 @@ std::pair<std::uintptr_t, std::uintptr_t> CodeOfModule(std::uintptr_t base) {
 
 // Whether the allocation called from `caller` is to fail.
 bool FailsNow(std::uintptr_t caller) {
-    if (!armed.load(std::memory_order_relaxed))
+    // Acquire: the module's own threads then see the plain globals the
+    // arming thread wrote before its store to `armed`.
+    if (!armed.load(std::memory_order_acquire))
         return false;
     const bool fromModule = (caller >= newBegin && caller < newEnd) || (caller >= codeBegin && caller < codeEnd);
     // The nth and, while `failing` lasts, the ones after it.
