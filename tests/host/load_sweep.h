@@ -24,6 +24,33 @@ inline std::string OtherProject(std::string state) {
     return state;
 }
 
+// Makes one allocation of the plug-in fail for good at each point in turn,
+// first through its operator new, then through any call from the module's
+// code, until one runs out of allocations to fail. `attempt()` runs while the
+// allocation fails and returns what it did; `refused(what)` looks at that
+// once allocations work again and answers whether the host heard of a
+// failure, as some in each sweep must.
+template <typename Attempt, typename Refused>
+void SweepFailingAllocations(const void* inModule, Attempt attempt, Refused refused) {
+    for (const FailingCalls calls : {FailingCalls::OperatorNew, FailingCalls::AnyInModule}) {
+        int refusals = 0;
+        size_t nth = 1;
+        for (bool failed = true; failed; ++nth) {
+            SCOPED_TRACE(testing::Message() << "allocation " << nth
+                                            << (calls == FailingCalls::AnyInModule ? " of any call" : ""));
+            decltype(attempt()) what{};
+            {
+                const FailingAllocation failing(inModule, nth, 2, calls);
+                what = attempt();
+                failed = failing.Failed();
+            }
+            refusals += refused(std::move(what));
+            ASSERT_LT(nth, 5000u);
+        }
+        EXPECT_GT(refusals, 0);
+    }
+}
+
 // `load()` loads the other project and answers whether the host heard of
 // success; `stateText()` is the instance's state text, `before` before the
 // load and `whole` after a whole one; `restore()` loads `before` again.
@@ -32,28 +59,14 @@ void ExpectEachFailedLoadKeepsTheProjectOrLoadsItWhole(const void* inModule, con
                                                       const std::string& whole, Load load, StateText stateText,
                                                       Restore restore) {
     ASSERT_EQ(LargeLogEntries(whole), kLargeProjectEntries);
-    for (const FailingCalls calls : {FailingCalls::OperatorNew, FailingCalls::AnyInModule}) {
-        int refused = 0;
-        size_t nth = 1;
-        for (bool failed = true; failed; ++nth) {
-            SCOPED_TRACE(testing::Message() << "allocation " << nth
-                                            << (calls == FailingCalls::AnyInModule ? " of any call" : ""));
-            bool loaded = false;
-            {
-                const FailingAllocation failing(inModule, nth, 2, calls);
-                loaded = load();
-                failed = failing.Failed();
-            }
-            const std::string after = stateText();
-            EXPECT_TRUE(after == (loaded ? whole : before))
-                << "loaded " << loaded << ", " << LargeLogEntries(after) << " entries";
-            refused += !loaded;
-            if (loaded)
-                restore();
-            ASSERT_LT(nth, 5000u);
-        }
-        EXPECT_GT(refused, 0);
-    }
+    SweepFailingAllocations(inModule, load, [&](bool loaded) {
+        const std::string after = stateText();
+        EXPECT_TRUE(after == (loaded ? whole : before))
+            << "loaded " << loaded << ", " << LargeLogEntries(after) << " entries";
+        if (loaded)
+            restore();
+        return !loaded;
+    });
 }
 
 }  // namespace korvane::testhost

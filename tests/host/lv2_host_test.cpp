@@ -85,33 +85,30 @@ TEST_F(Lv2HostTest, EachFailedAllocationIsAFailureTheHostHears) {
     const std::string whole = StateText(reference);
     descriptor->cleanup(reference);
     ASSERT_EQ(whole.rfind("KORVANE-STATE=", 0), 0u) << whole;
-    for (const FailingCalls calls : {FailingCalls::OperatorNew, FailingCalls::AnyInModule}) {
-        int refused = 0;
-        size_t nth = 1;
-        for (bool failed = true; failed; ++nth) {
-            SCOPED_TRACE(testing::Message() << "allocation " << nth << (calls == FailingCalls::AnyInModule ? " of any" : ""));
-            std::string text;
-            LV2_State_Status saved = LV2_STATE_ERR_UNKNOWN;
-            LV2_Handle instance = nullptr;
-            {
-                const FailingAllocation failing(descriptor, nth, 2, calls);
-                instance = Instantiate();
-                if (instance != nullptr) {
-                    descriptor->activate(instance);
-                    descriptor->deactivate(instance);
-                    saved = SaveStateText(descriptor, instance, host, text);
-                }
-                failed = failing.Failed();
+    struct Outcome {
+        LV2_Handle instance = nullptr;
+        LV2_State_Status saved = LV2_STATE_ERR_UNKNOWN;
+        std::string text;
+    };
+    SweepFailingAllocations(
+        descriptor,
+        [&] {
+            Outcome made;
+            made.instance = Instantiate();
+            if (made.instance != nullptr) {
+                descriptor->activate(made.instance);
+                descriptor->deactivate(made.instance);
+                made.saved = SaveStateText(descriptor, made.instance, host, made.text);
             }
-            if (instance != nullptr) {
-                EXPECT_EQ(text, saved == LV2_STATE_SUCCESS ? whole : "");
-                refused += saved != LV2_STATE_SUCCESS;
-                descriptor->cleanup(instance);
-            }
-            ASSERT_LT(nth, 5000u);
-        }
-        EXPECT_GT(refused, 0);
-    }
+            return made;
+        },
+        [&](const Outcome& made) {
+            if (made.instance == nullptr)
+                return false;
+            EXPECT_EQ(made.text, made.saved == LV2_STATE_SUCCESS ? whole : "");
+            descriptor->cleanup(made.instance);
+            return made.saved != LV2_STATE_SUCCESS;
+        });
 }
 
 TEST_F(Lv2HostTest, EachFailedAllocationInARestoreKeepsTheProjectOrRestoresItWhole) {
