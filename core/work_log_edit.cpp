@@ -1,6 +1,7 @@
 // The WORK LOG page's corrections by hand: cell texts, the row button and
 // "+ ADD ENTRY".
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/clock_time_text.h"
@@ -37,18 +38,26 @@ WorkLogEntry* FindRow(WorkLog& log, const WorkLogEntry& row)
     return found;
 }
 
-// The moment a typed clock time names in place of `old`: the reading of that
-// time nearest `old`, on its local date or the one before or after, so a
-// correction across midnight stays on its side of it and an entry of any
-// length keeps its days. Where the clocks go back, the nearer of the two
-// readings is meant. Null when found; otherwise the message to show: where
-// the nearest is a time the clocks skip, none is meant.
-const char* NearestReading(double old, int hour, int minute, double& moment)
+// The moment a typed clock time names in place of `old`: of the readings of
+// that time not later than `now`, the one nearest `old`. A correction across
+// midnight thus stays on its side of it, an entry of any length keeps its
+// days, a day's times typed in the evening or last night's in the morning
+// land on the day they passed, and no time still to come is ever logged.
+// Where the clocks go back, the nearer of the two readings is meant. Null
+// when found; otherwise the message to show: where the nearest is a time the
+// clocks skip, none is meant.
+const char* NearestPastReading(double old, double now, int hour, int minute, double& moment)
 {
+    // Around an old time ahead of the clock (a clock set back since, or a
+    // teammate's running fast) every reading is still to come: the nearest
+    // past one is then the latest, which the days around now hold.
+    const double around = std::min(old, now);
     bool found = false;
     bool skipped = false;
     double nearest = 0;
     const auto consider = [&](double candidate, bool skips) {
+        if (!(candidate <= now))
+            return;
         // A tie goes to the old time's own date, which is tried first.
         if (found && !(std::fabs(candidate - old) < std::fabs(nearest - old)))
             return;
@@ -58,22 +67,22 @@ const char* NearestReading(double old, int hour, int minute, double& moment)
     };
     for (const int days : {0, -1, 1}) {
         ClockReadings readings;
-        if (!ReadingsOfClockTime(old, days, hour, minute, readings))
+        if (!ReadingsOfClockTime(around, days, hour, minute, readings))
             return BadTime;
         if (readings.count == 0)
             consider(readings.skipped, true);
         for (int i = 0; i < readings.count; ++i)
             consider(readings.moments[i], false);
     }
-    if (skipped)
+    if (!found || skipped)
         return BadTime;
     moment = nearest;
     return nullptr;
 }
 
-// Moves a start or end to the typed clock time. Null when it moved or was
-// typed back as shown; otherwise the message to show.
-const char* MoveToClockTime(WorkLogEntry& entry, bool start, int hour, int minute)
+// Moves a start or end to the typed clock time, typed at `now`. Null when it
+// moved or was typed back as shown; otherwise the message to show.
+const char* MoveToClockTime(WorkLogEntry& entry, bool start, int hour, int minute, double now)
 {
     double& edited = start ? entry.start : entry.end;
     std::tm shown{};
@@ -82,7 +91,7 @@ const char* MoveToClockTime(WorkLogEntry& entry, bool start, int hour, int minut
     if (LocalTimeOf(edited, shown) && shown.tm_hour == hour && shown.tm_min == minute)
         return nullptr;
     double moved = 0;
-    if (const char* problem = NearestReading(edited, hour, minute, moved))
+    if (const char* problem = NearestPastReading(edited, now, hour, minute, moved))
         return problem;
     const double newStart = start ? moved : entry.start;
     const double newEnd = start ? entry.end : moved;
@@ -126,7 +135,7 @@ void TimerCore::SetEntryText(const WorkLogEntry& row, int column, const std::str
         else if (column == CommentColumn)
             entry->note = text;
         else
-            problem = MoveToClockTime(*entry, column == StartColumn, hour, minute);
+            problem = MoveToClockTime(*entry, column == StartColumn, hour, minute, now);
         const bool unchanged = column != CommentColumn && entry->user == before.user &&
                                entry->start == before.start && entry->end == before.end;
         if (problem == nullptr && !unchanged) {

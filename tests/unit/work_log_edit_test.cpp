@@ -176,17 +176,18 @@ double Utc(int year, int month, int day, int hour, int minute, int second = 0)
 }
 
 // A typed time is the reading of that clock time nearest the time it
-// replaces. Real zones from the tz database, on the nights their clocks
-// change: Berlin goes from 02:00 CET to 03:00 CEST on 2024-03-31 and from
-// 03:00 CEST back to 02:00 CET on 2024-10-27 (both at 01:00 UTC); New York
-// from 02:00 EST to 03:00 EDT on 2024-03-10 (07:00 UTC) and from 02:00 EDT
-// back to 01:00 EST on 2024-11-03 (06:00 UTC). In January Berlin is UTC+1 and
-// New York UTC-5.
-TEST_F(WorkLogEditTest, TypedTimeIsTheNearestReadingOfThatClockTime)
+// replaces among the readings not later than the moment of typing. Real zones
+// from the tz database, on the nights their clocks change: Berlin goes from
+// 02:00 CET to 03:00 CEST on 2024-03-31 and from 03:00 CEST back to 02:00 CET
+// on 2024-10-27 (both at 01:00 UTC); New York from 02:00 EST to 03:00 EDT on
+// 2024-03-10 (07:00 UTC) and from 02:00 EDT back to 01:00 EST on 2024-11-03
+// (06:00 UTC). In January Berlin is UTC+1 and New York UTC-5.
+TEST_F(WorkLogEditTest, TypedTimeIsTheNearestReadingThatIsNotLaterThanNow)
 {
     struct Case {
         const char* zone;
         const char* what;
+        double now;  // the moment of typing
         double start;
         double end;
         int column;
@@ -198,70 +199,95 @@ TEST_F(WorkLogEditTest, TypedTimeIsTheNearestReadingOfThatClockTime)
     const char* berlin = "Europe/Berlin";
     const char* newYork = "America/New_York";
     const Case cases[] = {
-        {berlin, "END of 22:00-00:10 moved back before midnight", Utc(2024, 1, 15, 21, 0), Utc(2024, 1, 15, 23, 10),
-         3, "23:55", Utc(2024, 1, 15, 21, 0), Utc(2024, 1, 15, 22, 55), nullptr},
-        {berlin, "END stretched past midnight", Utc(2024, 1, 15, 21, 0), Utc(2024, 1, 15, 22, 30), 3, "00:30",
-         Utc(2024, 1, 15, 21, 0), Utc(2024, 1, 15, 23, 30), nullptr},
-        {berlin, "START moved before midnight", Utc(2024, 1, 15, 23, 10), Utc(2024, 1, 16, 0, 0), 2, "23:50",
-         Utc(2024, 1, 15, 22, 50), Utc(2024, 1, 16, 0, 0), nullptr},
-        {berlin, "START of 23:50-02:00 moved past midnight", Utc(2024, 1, 15, 22, 50), Utc(2024, 1, 16, 1, 0), 2,
-         "00:05", Utc(2024, 1, 15, 23, 5), Utc(2024, 1, 16, 1, 0), nullptr},
-        {newYork, "END stretched past midnight", Utc(2024, 1, 16, 4, 0), Utc(2024, 1, 16, 4, 30), 3, "00:30",
-         Utc(2024, 1, 16, 4, 0), Utc(2024, 1, 16, 5, 30), nullptr},
+        {berlin, "END of 22:00-00:10 moved back before midnight", Utc(2024, 1, 15, 23, 15), Utc(2024, 1, 15, 21, 0),
+         Utc(2024, 1, 15, 23, 10), 3, "23:55", Utc(2024, 1, 15, 21, 0), Utc(2024, 1, 15, 22, 55), nullptr},
+        {berlin, "END stretched past midnight", Utc(2024, 1, 15, 23, 40), Utc(2024, 1, 15, 21, 0),
+         Utc(2024, 1, 15, 22, 30), 3, "00:30", Utc(2024, 1, 15, 21, 0), Utc(2024, 1, 15, 23, 30), nullptr},
+        {berlin, "START moved before midnight", Utc(2024, 1, 16, 0, 5), Utc(2024, 1, 15, 23, 10),
+         Utc(2024, 1, 16, 0, 0), 2, "23:50", Utc(2024, 1, 15, 22, 50), Utc(2024, 1, 16, 0, 0), nullptr},
+        {berlin, "START of 23:50-02:00 moved past midnight", Utc(2024, 1, 16, 1, 0), Utc(2024, 1, 15, 22, 50),
+         Utc(2024, 1, 16, 1, 0), 2, "00:05", Utc(2024, 1, 15, 23, 5), Utc(2024, 1, 16, 1, 0), nullptr},
+        {newYork, "END stretched past midnight", Utc(2024, 1, 16, 6, 0), Utc(2024, 1, 16, 4, 0),
+         Utc(2024, 1, 16, 4, 30), 3, "00:30", Utc(2024, 1, 16, 4, 0), Utc(2024, 1, 16, 5, 30), nullptr},
+
+        // A day's work typed into an entry added in the evening, and last
+        // evening's into one added in the morning: START first, then END.
+        {berlin, "added at 22:30: START 10:00 is that morning", Utc(2024, 1, 15, 21, 30, 20),
+         Utc(2024, 1, 15, 21, 30), Utc(2024, 1, 15, 21, 30), 2, "10:00", Utc(2024, 1, 15, 9, 0),
+         Utc(2024, 1, 15, 21, 30), nullptr},
+        {berlin, "added at 22:30: then END 18:00", Utc(2024, 1, 15, 21, 30, 40), Utc(2024, 1, 15, 9, 0),
+         Utc(2024, 1, 15, 21, 30), 3, "18:00", Utc(2024, 1, 15, 9, 0), Utc(2024, 1, 15, 17, 0), nullptr},
+        {berlin, "added at 08:10: START 20:00 is last evening", Utc(2024, 1, 16, 7, 10, 20), Utc(2024, 1, 16, 7, 10),
+         Utc(2024, 1, 16, 7, 10), 2, "20:00", Utc(2024, 1, 15, 19, 0), Utc(2024, 1, 16, 7, 10), nullptr},
+        {berlin, "added at 08:10: then END 23:00", Utc(2024, 1, 16, 7, 10, 40), Utc(2024, 1, 15, 19, 0),
+         Utc(2024, 1, 16, 7, 10), 3, "23:00", Utc(2024, 1, 15, 19, 0), Utc(2024, 1, 15, 22, 0), nullptr},
 
         // A timer left running: Mon 10:00 to Tue 16:00, and Fri 18:00 to Mon 06:00.
-        {berlin, "30 hours: END nudged", Utc(2024, 1, 15, 9, 0), Utc(2024, 1, 16, 15, 0), 3, "16:05",
-         Utc(2024, 1, 15, 9, 0), Utc(2024, 1, 16, 15, 5), nullptr},
-        {berlin, "30 hours: START nudged", Utc(2024, 1, 15, 9, 0), Utc(2024, 1, 16, 15, 0), 2, "09:55",
-         Utc(2024, 1, 15, 8, 55), Utc(2024, 1, 16, 15, 0), nullptr},
-        {newYork, "60 hours: END nudged", Utc(2024, 1, 12, 23, 0), Utc(2024, 1, 15, 11, 0), 3, "06:10",
-         Utc(2024, 1, 12, 23, 0), Utc(2024, 1, 15, 11, 10), nullptr},
-        {newYork, "60 hours: START nudged", Utc(2024, 1, 12, 23, 0), Utc(2024, 1, 15, 11, 0), 2, "17:30",
-         Utc(2024, 1, 12, 22, 30), Utc(2024, 1, 15, 11, 0), nullptr},
-        {berlin, "30 hours over the autumn night: END nudged", Utc(2024, 10, 26, 8, 0), Utc(2024, 10, 27, 14, 0), 3,
-         "15:10", Utc(2024, 10, 26, 8, 0), Utc(2024, 10, 27, 14, 10), nullptr},
-        {newYork, "35 hours over the spring night: START nudged", Utc(2024, 3, 10, 1, 0), Utc(2024, 3, 11, 12, 0), 2,
-         "19:45", Utc(2024, 3, 10, 0, 45), Utc(2024, 3, 11, 12, 0), nullptr},
+        {berlin, "30 hours: END nudged", Utc(2024, 1, 16, 15, 10), Utc(2024, 1, 15, 9, 0), Utc(2024, 1, 16, 15, 0),
+         3, "16:05", Utc(2024, 1, 15, 9, 0), Utc(2024, 1, 16, 15, 5), nullptr},
+        {berlin, "30 hours: START nudged", Utc(2024, 1, 16, 15, 10), Utc(2024, 1, 15, 9, 0), Utc(2024, 1, 16, 15, 0),
+         2, "09:55", Utc(2024, 1, 15, 8, 55), Utc(2024, 1, 16, 15, 0), nullptr},
+        {newYork, "60 hours: END nudged", Utc(2024, 1, 15, 11, 15), Utc(2024, 1, 12, 23, 0), Utc(2024, 1, 15, 11, 0),
+         3, "06:10", Utc(2024, 1, 12, 23, 0), Utc(2024, 1, 15, 11, 10), nullptr},
+        {newYork, "60 hours: START nudged", Utc(2024, 1, 15, 11, 15), Utc(2024, 1, 12, 23, 0),
+         Utc(2024, 1, 15, 11, 0), 2, "17:30", Utc(2024, 1, 12, 22, 30), Utc(2024, 1, 15, 11, 0), nullptr},
+        {berlin, "30 hours over the autumn night: END nudged", Utc(2024, 10, 27, 14, 15), Utc(2024, 10, 26, 8, 0),
+         Utc(2024, 10, 27, 14, 0), 3, "15:10", Utc(2024, 10, 26, 8, 0), Utc(2024, 10, 27, 14, 10), nullptr},
+        {newYork, "35 hours over the spring night: START nudged", Utc(2024, 3, 11, 12, 0), Utc(2024, 3, 10, 1, 0),
+         Utc(2024, 3, 11, 12, 0), 2, "19:45", Utc(2024, 3, 10, 0, 45), Utc(2024, 3, 11, 12, 0), nullptr},
+        // Left on overnight, 09:00 to 10:00: the day's END, not the one to come.
+        {berlin, "overnight: END 18:00 typed at 10:05", Utc(2024, 1, 16, 9, 5), Utc(2024, 1, 15, 8, 0),
+         Utc(2024, 1, 16, 9, 0), 3, "18:00", Utc(2024, 1, 15, 8, 0), Utc(2024, 1, 15, 17, 0), nullptr},
+
+        // A time still to come is never taken.
+        {berlin, "at 15:42, END 17:00", Utc(2024, 1, 16, 14, 42), Utc(2024, 1, 16, 8, 0), Utc(2024, 1, 16, 14, 42), 3,
+         "17:00", Utc(2024, 1, 16, 8, 0), Utc(2024, 1, 16, 14, 42), StartNotBeforeEnd},
+        {berlin, "an entry ahead of the clock: END only before now", Utc(2024, 1, 16, 12, 0), Utc(2024, 1, 17, 8, 0),
+         Utc(2024, 1, 17, 16, 0), 3, "18:00", Utc(2024, 1, 17, 8, 0), Utc(2024, 1, 17, 16, 0), StartNotBeforeEnd},
 
         // One-key typos of 09:00-17:00: refused, never rolled into another day.
-        {newYork, "END 18:30 as meant", Utc(2024, 1, 16, 14, 0), Utc(2024, 1, 16, 22, 0), 3, "18:30",
-         Utc(2024, 1, 16, 14, 0), Utc(2024, 1, 16, 23, 30), nullptr},
-        {newYork, "END 08:30 for 18:30", Utc(2024, 1, 16, 14, 0), Utc(2024, 1, 16, 22, 0), 3, "08:30",
-         Utc(2024, 1, 16, 14, 0), Utc(2024, 1, 16, 22, 0), StartNotBeforeEnd},
-        {newYork, "START 18:00 for 08:00", Utc(2024, 1, 16, 14, 0), Utc(2024, 1, 16, 22, 0), 2, "18:00",
-         Utc(2024, 1, 16, 14, 0), Utc(2024, 1, 16, 22, 0), StartNotBeforeEnd},
-        {berlin, "END equal to a START with seconds", Utc(2024, 1, 16, 8, 0, 30), Utc(2024, 1, 16, 16, 0), 3,
-         "09:00", Utc(2024, 1, 16, 8, 0, 30), Utc(2024, 1, 16, 16, 0), StartNotBeforeEnd},
-        {berlin, "START equal to the END", Utc(2024, 1, 16, 8, 0), Utc(2024, 1, 16, 16, 0), 2, "17:00",
-         Utc(2024, 1, 16, 8, 0), Utc(2024, 1, 16, 16, 0), StartNotBeforeEnd},
+        {newYork, "END 18:30 as meant", Utc(2024, 1, 17, 0, 0), Utc(2024, 1, 16, 14, 0), Utc(2024, 1, 16, 22, 0), 3,
+         "18:30", Utc(2024, 1, 16, 14, 0), Utc(2024, 1, 16, 23, 30), nullptr},
+        {newYork, "END 08:30 for 18:30", Utc(2024, 1, 17, 0, 0), Utc(2024, 1, 16, 14, 0), Utc(2024, 1, 16, 22, 0), 3,
+         "08:30", Utc(2024, 1, 16, 14, 0), Utc(2024, 1, 16, 22, 0), StartNotBeforeEnd},
+        {newYork, "START 18:00 for 08:00", Utc(2024, 1, 17, 0, 0), Utc(2024, 1, 16, 14, 0), Utc(2024, 1, 16, 22, 0),
+         2, "18:00", Utc(2024, 1, 16, 14, 0), Utc(2024, 1, 16, 22, 0), StartNotBeforeEnd},
+        {berlin, "END equal to a START with seconds", Utc(2024, 1, 16, 16, 0), Utc(2024, 1, 16, 8, 0, 30),
+         Utc(2024, 1, 16, 16, 0), 3, "09:00", Utc(2024, 1, 16, 8, 0, 30), Utc(2024, 1, 16, 16, 0), StartNotBeforeEnd},
+        {berlin, "START equal to the END", Utc(2024, 1, 16, 16, 0), Utc(2024, 1, 16, 8, 0), Utc(2024, 1, 16, 16, 0), 2,
+         "17:00", Utc(2024, 1, 16, 8, 0), Utc(2024, 1, 16, 16, 0), StartNotBeforeEnd},
 
-        {berlin, "autumn: END 15 minutes on, in summer time", Utc(2024, 10, 26, 23, 50), Utc(2024, 10, 27, 0, 15), 3,
-         "02:30", Utc(2024, 10, 26, 23, 50), Utc(2024, 10, 27, 0, 30), nullptr},
-        {berlin, "autumn: END after a start in winter time", Utc(2024, 10, 27, 1, 10), Utc(2024, 10, 27, 1, 20), 3,
-         "02:30", Utc(2024, 10, 27, 1, 10), Utc(2024, 10, 27, 1, 30), nullptr},
-        {berlin, "autumn: END nearest the old one", Utc(2024, 10, 27, 0, 40), Utc(2024, 10, 27, 1, 50), 3, "02:45",
-         Utc(2024, 10, 27, 0, 40), Utc(2024, 10, 27, 1, 45), nullptr},
-        {berlin, "autumn: START nearest the old one", Utc(2024, 10, 27, 1, 20), Utc(2024, 10, 27, 2, 0), 2, "02:30",
-         Utc(2024, 10, 27, 1, 30), Utc(2024, 10, 27, 2, 0), nullptr},
-        {berlin, "autumn: the nearest END before a start in winter time", Utc(2024, 10, 27, 1, 10),
-         Utc(2024, 10, 27, 1, 20), 3, "02:05", Utc(2024, 10, 27, 1, 10), Utc(2024, 10, 27, 1, 20), StartNotBeforeEnd},
-        {newYork, "autumn: END 15 minutes on", Utc(2024, 11, 3, 4, 50), Utc(2024, 11, 3, 5, 10), 3, "01:25",
-         Utc(2024, 11, 3, 4, 50), Utc(2024, 11, 3, 5, 25), nullptr},
-        {newYork, "autumn: START nearest the old one", Utc(2024, 11, 3, 6, 20), Utc(2024, 11, 3, 6, 40), 2, "01:05",
-         Utc(2024, 11, 3, 6, 5), Utc(2024, 11, 3, 6, 40), nullptr},
-        {newYork, "autumn: END nearest the old one, in standard time", Utc(2024, 11, 3, 5, 10), Utc(2024, 11, 3, 6, 50), 3, "01:20",
-         Utc(2024, 11, 3, 5, 10), Utc(2024, 11, 3, 6, 20), nullptr},
+        {berlin, "autumn: END 15 minutes on, in summer time", Utc(2024, 10, 27, 0, 35), Utc(2024, 10, 26, 23, 50),
+         Utc(2024, 10, 27, 0, 15), 3, "02:30", Utc(2024, 10, 26, 23, 50), Utc(2024, 10, 27, 0, 30), nullptr},
+        {berlin, "autumn: END after a start in winter time", Utc(2024, 10, 27, 1, 35), Utc(2024, 10, 27, 1, 10),
+         Utc(2024, 10, 27, 1, 20), 3, "02:30", Utc(2024, 10, 27, 1, 10), Utc(2024, 10, 27, 1, 30), nullptr},
+        {berlin, "autumn: END nearest the old one", Utc(2024, 10, 27, 1, 55), Utc(2024, 10, 27, 0, 40),
+         Utc(2024, 10, 27, 1, 50), 3, "02:45", Utc(2024, 10, 27, 0, 40), Utc(2024, 10, 27, 1, 45), nullptr},
+        {berlin, "autumn: END before the clock reads it again", Utc(2024, 10, 27, 1, 5), Utc(2024, 10, 27, 0, 10),
+         Utc(2024, 10, 27, 1, 5), 3, "02:30", Utc(2024, 10, 27, 0, 10), Utc(2024, 10, 27, 0, 30), nullptr},
+        {berlin, "autumn: START nearest the old one", Utc(2024, 10, 27, 2, 0), Utc(2024, 10, 27, 1, 20),
+         Utc(2024, 10, 27, 2, 0), 2, "02:30", Utc(2024, 10, 27, 1, 30), Utc(2024, 10, 27, 2, 0), nullptr},
+        {berlin, "autumn: the nearest END before a start in winter time", Utc(2024, 10, 27, 1, 25),
+         Utc(2024, 10, 27, 1, 10), Utc(2024, 10, 27, 1, 20), 3, "02:05", Utc(2024, 10, 27, 1, 10),
+         Utc(2024, 10, 27, 1, 20), StartNotBeforeEnd},
+        {newYork, "autumn: END 15 minutes on", Utc(2024, 11, 3, 5, 30), Utc(2024, 11, 3, 4, 50),
+         Utc(2024, 11, 3, 5, 10), 3, "01:25", Utc(2024, 11, 3, 4, 50), Utc(2024, 11, 3, 5, 25), nullptr},
+        {newYork, "autumn: START nearest the old one", Utc(2024, 11, 3, 6, 45), Utc(2024, 11, 3, 6, 20),
+         Utc(2024, 11, 3, 6, 40), 2, "01:05", Utc(2024, 11, 3, 6, 5), Utc(2024, 11, 3, 6, 40), nullptr},
+        {newYork, "autumn: END nearest the old one, in standard time", Utc(2024, 11, 3, 6, 55),
+         Utc(2024, 11, 3, 5, 10), Utc(2024, 11, 3, 6, 50), 3, "01:20", Utc(2024, 11, 3, 5, 10),
+         Utc(2024, 11, 3, 6, 20), nullptr},
 
-        {berlin, "spring: END in the skipped hour", Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 30), 3, "02:30",
-         Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 30), BadTime},
-        {berlin, "spring: START in the skipped hour", Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 30), 2, "02:15",
-         Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 30), BadTime},
-        {berlin, "spring: END after the skipped hour", Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 30), 3, "03:15",
-         Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 15), nullptr},
-        {newYork, "spring: END in the skipped hour", Utc(2024, 3, 10, 6, 30), Utc(2024, 3, 10, 7, 30), 3, "02:30",
-         Utc(2024, 3, 10, 6, 30), Utc(2024, 3, 10, 7, 30), BadTime},
-        {newYork, "spring: START before the skipped hour", Utc(2024, 3, 10, 6, 30), Utc(2024, 3, 10, 7, 30), 2,
-         "01:00", Utc(2024, 3, 10, 6, 0), Utc(2024, 3, 10, 7, 30), nullptr},
+        {berlin, "spring: END in the skipped hour", Utc(2024, 3, 31, 1, 35), Utc(2024, 3, 31, 0, 30),
+         Utc(2024, 3, 31, 1, 30), 3, "02:30", Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 30), BadTime},
+        {berlin, "spring: START in the skipped hour", Utc(2024, 3, 31, 1, 35), Utc(2024, 3, 31, 0, 30),
+         Utc(2024, 3, 31, 1, 30), 2, "02:15", Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 30), BadTime},
+        {berlin, "spring: END after the skipped hour", Utc(2024, 3, 31, 1, 35), Utc(2024, 3, 31, 0, 30),
+         Utc(2024, 3, 31, 1, 30), 3, "03:15", Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 1, 15), nullptr},
+        {newYork, "spring: END in the skipped hour", Utc(2024, 3, 10, 7, 35), Utc(2024, 3, 10, 6, 30),
+         Utc(2024, 3, 10, 7, 30), 3, "02:30", Utc(2024, 3, 10, 6, 30), Utc(2024, 3, 10, 7, 30), BadTime},
+        {newYork, "spring: START before the skipped hour", Utc(2024, 3, 10, 7, 35), Utc(2024, 3, 10, 6, 30),
+         Utc(2024, 3, 10, 7, 30), 2, "01:00", Utc(2024, 3, 10, 6, 0), Utc(2024, 3, 10, 7, 30), nullptr},
     };
     for (const Case& c : cases) {
         const std::string file = std::string("/usr/share/zoneinfo/") + c.zone;
@@ -269,6 +295,7 @@ TEST_F(WorkLogEditTest, TypedTimeIsTheNearestReadingOfThatClockTime)
         ScopedZone zone(c.zone);
         core.workLog.entries = {{"a", "Ann", c.start, c.end, "", false, 5}};
         core.ClearStatus();
+        clock.system = c.now;
         core.SetEntryText(Shown(0), c.column, c.text);
         const WorkLogEntry& entry = core.workLog.entries[0];
         EXPECT_EQ(entry.start, c.newStart) << c.zone << ": " << c.what;
@@ -290,6 +317,7 @@ TEST_F(WorkLogEditTest, EditsChangeTheRowTheUserSees)
     tuesday.end += 24 * Hour;
     WorkLogEntry deletedTwin = monday;
     deletedTwin.deleted = true;
+    clock.system = Midnight + 48 * Hour;  // typed once both days have passed
     struct Case {
         int column;
         const char* text;
@@ -431,6 +459,9 @@ TEST_F(WorkLogEditTest, EditingTheEntryTheTimerExtendsStartsANewEntry)
         {"comment", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e, 5, "mix"); }, true},
         {"person", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e, 1, "Ann B"); }, true},
         {"end", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e, 3, "20:03"); }, true},
+        {"start", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e, 2, "19:30"); }, true},
+        // Taken, the hour to come would be billed again by the new entry.
+        {"end an hour ahead", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e, 3, "21:05"); }, false},
         {"delete", [](TimerCore& c, const WorkLogEntry& e) { c.EntryRowAction(e); }, true},
         {"a rejected time", [](TimerCore& c, const WorkLogEntry& e) { c.SetEntryText(e, 3, "x"); }, false},
         {"another entry", [](TimerCore& c, const WorkLogEntry&) { c.AddEntry(); }, false},
