@@ -65,13 +65,15 @@ inline std::vector<AlbumSong> HostileAlbumSongs()
 }
 
 // Songs whose titles and comments look like the "_xHHHH_" escapes that
-// spreadsheet programs read as characters.
+// spreadsheet programs read as characters, one of them only once the
+// control bytes in it are left out.
 inline std::vector<AlbumSong> EscapeLookalikeAlbumSongs()
 {
     return {
         OneEntrySong("00000000000000c1", "Line_x000D_break", "Ann", "_x000D_"),
         OneEntrySong("00000000000000c2", "Letter _x0041_", "Bea", "_x0041_ and _X0041_"),
         OneEntrySong("00000000000000c3", "__x0042__", "Zo\xC3\xAB", "a_x12_b _x00e9_"),
+        OneEntrySong("00000000000000c4", "Take_x\x01" "0041_", "Ann", "_\x1F" "x0042_"),
     };
 }
 

@@ -220,14 +220,17 @@ def check_calc(work):
     result = soffice(profile, work, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true", outdir, escapes)
     if os.path.exists(converted):
         with open(converted, encoding="utf-8", newline="") as f:
-            shown = [row[0] for row in csv_rows(f.read())[4:7]]
-        check(shown == ["__x0042__", "Letter _x0041_", "Line_x000D_break"], f"LibreOffice shows the titles {shown}")
+            shown = [row[0] for row in csv_rows(f.read())[4:8]]
+        check(shown == ["__x0042__", "Letter _x0041_", "Line_x000D_break", "Take_x0041_"],
+              f"LibreOffice shows the titles {shown}")
     escapes_dir = os.path.join(work, "escapes-resaved")
     result = soffice(profile, work, "xlsx:Calc MS Excel 2007 XML", escapes_dir, escapes)
     escapes_resaved = os.path.join(escapes_dir, "Sample.xlsx")
     check(os.path.exists(escapes_resaved), f"LibreOffice wrote no workbook: {result.stdout} {result.stderr}")
     written = songs(escapes)
-    check(written is not None and len(written) == 3, f"our reader finds {written}")
+    check(written is not None and len(written) == 4, f"our reader finds {written}")
+    check(written is not None and written.get("00000000000000c4", ("",))[0] == "Take_x0041_",
+          f"our reader finds {written}")
     check(songs(escapes_resaved) == written,
           f"the escape-like texts changed on the way through LibreOffice:\n{songs(escapes_resaved)}\n{written}")
 

@@ -19,6 +19,7 @@
 #include "tests/album_samples.h"
 #include "tests/report_samples.h"
 #include "tests/unit/child_memory_growth.h"
+#include "tests/unit/hidden_escape_texts.h"
 #include "tests/unit/language_scope.h"
 #include "tests/unit/scoped_environment.h"
 #include "tests/unit/spreadsheet_package.h"
@@ -326,6 +327,32 @@ TEST_F(AlbumWorkbookTest, TextsLikeTheFormatsEscapesKeepTheirMeaning)
         ASSERT_EQ(songs.size(), 1u);
         EXPECT_EQ(songs[0].title, c.read);
         EXPECT_EQ(songs[0].log, c.read);
+    }
+}
+
+// A byte that XML cannot hold is left out before the escape-like sequences
+// are looked for: left out after, it would join "_x" and "0041_" into an
+// "A" for our reader and for spreadsheet programs alike.
+TEST_F(AlbumWorkbookTest, BytesXmlCannotHoldLeaveNoEscapeBehind)
+{
+    const auto songWith = [](const std::string& text) {
+        WorkLog log;
+        log.entries.push_back({"e1", "Ann", 1767225600.0, 1767229200.0, text, false, 1767229200.0});
+        return AlbumSong{"00000000000000e1", text, 1767300000, 0, 0, WriteWorkLog(log)};
+    };
+    for (const testing::HiddenEscapeText& c : testing::HiddenEscapeTexts()) {
+        SCOPED_TRACE(c.what);
+        const std::string workbook = WriteAlbumWorkbook(AlbumTable{"Album", 1767312000.0, 1, {songWith(c.written)}});
+        std::vector<AlbumSong> songs;
+        ASSERT_EQ(ReadAlbumWorkbook(workbook, songs), AlbumWorkbookRead::Album);
+        ExpectSameSongs(songs, {songWith(c.read)});
+
+        std::vector<XlsxRowText> rows;
+        ASSERT_EQ(ReadXlsxSheet(workbook, "Work log", rows), XlsxSheetRead::Read);
+        ASSERT_EQ(rows.size(), 2u);
+        ASSERT_EQ(rows[1].cells.size(), 7u);
+        EXPECT_EQ(rows[1].cells[0].text, c.read);
+        EXPECT_EQ(rows[1].cells[6].text, c.read);
     }
 }
 
