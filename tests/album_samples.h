@@ -44,6 +44,19 @@ inline std::vector<AlbumSong> SampleAlbumSongs()
     };
 }
 
+// Songs whose entries last a fraction of a second beyond whole seconds, two
+// of them with time recorded before the work log that has a fraction too.
+inline std::vector<AlbumSong> FractionalAlbumSongs()
+{
+    return {
+        {"00000000000000f1", "Many takes", 1767300000, 0, 0, SampleSongLog(910, 2.5)},
+        {"00000000000000f2", "Before the log", 1767300000, 5400.7, 0, SampleSongLog(2, 600.9)},
+        {"00000000000000f3", "Nearly whole", 1767300000, 0.4, 0, SampleSongLog(40, 1.999)},
+        {"00000000000000f4", "Long nights", 1767300000, 0, 0, SampleSongLog(3, 3599.75)},
+        {"00000000000000f5", "Too short to count", 1767300000, 0, 0, SampleSongLog(4, 0.999)},
+    };
+}
+
 // A song with one entry of an hour on 2026-01-01 (UTC).
 inline AlbumSong OneEntrySong(const char* id, const std::string& title, const std::string& user,
                               const std::string& note)

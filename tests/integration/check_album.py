@@ -2,7 +2,7 @@
 """Album tables shared by separate processes, and read by LibreOffice.
 
 Usage: check_album.py KIND ALBUM_TOOL
-KIND is processes, kill, calc or hostile. Exit status 77 means a reader is missing.
+KIND is processes, kill, calc, hostile or sums. Exit status 77 means a reader is missing.
 """
 
 import csv
@@ -235,6 +235,24 @@ def check_calc(work):
           f"the escape-like texts changed on the way through LibreOffice:\n{songs(escapes_resaved)}\n{written}")
 
 
+def every_sheet(work, table):
+    """The sheets of a table as LibreOffice shows them, {name: CSV rows}."""
+    profile = os.path.join(work, "profile")
+    os.makedirs(os.path.join(profile, "user"))
+    outdir = os.path.join(work, "csv")
+    # The twelfth option, -1, writes every sheet to a file of its own.
+    result = soffice(profile, work, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1",
+                     outdir, table)
+    stem = os.path.splitext(os.path.basename(table))[0]
+    sheets = {}
+    for name in os.listdir(outdir) if os.path.isdir(outdir) else []:
+        with open(os.path.join(outdir, name), encoding="utf-8", newline="") as f:
+            sheets[name[len(stem) + 1:-len(".csv")]] = csv_rows(f.read())
+    check(sorted(sheets) == ["Album", "Work log", "korvane"],
+          f"LibreOffice wrote {sorted(sheets)}: {result.stdout} {result.stderr}")
+    return sheets
+
+
 def check_hostile(work):
     """Texts that are no valid XML as they stand (a Latin-1 title, a cut UTF-8
     sequence, U+FFFF, control bytes): LibreOffice reads every row of every
@@ -248,18 +266,7 @@ def check_hostile(work):
     rows = songs(table)
     check(rows is not None and len(rows) == 3, f"our reader finds {rows}")
 
-    profile = os.path.join(work, "profile")
-    os.makedirs(os.path.join(profile, "user"))
-    outdir = os.path.join(work, "csv")
-    # The twelfth option, -1, writes every sheet to a file of its own.
-    result = soffice(profile, work, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1",
-                     outdir, table)
-    sheets = {}
-    for name in os.listdir(outdir) if os.path.isdir(outdir) else []:
-        with open(os.path.join(outdir, name), encoding="utf-8", newline="") as f:
-            sheets[name[len("Hostile-"):-len(".csv")]] = csv_rows(f.read())
-    check(sorted(sheets) == ["Album", "Work log", "korvane"],
-          f"LibreOffice wrote {sorted(sheets)}: {result.stdout} {result.stderr}")
+    sheets = every_sheet(work, table)
     bad = "\ufffd"
     day = ["01:00:00", "1", "2026-01-01", "2026-01-01", "2026-01-01 20:40"]
     expected_summary = [["Album", "Sample"], ["As of", "2026-01-02"], [],
@@ -275,12 +282,51 @@ def check_hostile(work):
     check(len(sheets.get("korvane", [])) == 4, f"data sheet:\n{sheets.get('korvane')}")
 
 
+def duration_seconds(text):
+    hours, minutes, seconds = (int(part) for part in text.split(":"))
+    return hours * 3600 + minutes * 60 + seconds
+
+
+def check_sums(work):
+    """Entries with fractions of a second: as LibreOffice shows the table,
+    every song's Work log durations and its time recorded before the work
+    log add up to its working time on the Album sheet."""
+    if shutil.which("soffice") is None:
+        print("SKIP: soffice is not installed")
+        sys.exit(SKIP)
+    table = os.path.join(work, "Fractions.xlsx")
+    result = tool("fractions", table, "1767312000")
+    check(result.returncode == 0, f"fractions: {result.stderr}")
+    sheets = every_sheet(work, table)
+    working = {}
+    added = {}
+    section = None
+    for row in sheets.get("Album", [])[3:]:
+        title = row[0] if row else ""
+        if title == "Song":
+            section = working
+        elif title == "Total":
+            section = None
+        elif title == "Time recorded before the work log":
+            section = added
+        elif section is not None and len(row) > 1:
+            section[title] = duration_seconds(row[1])
+    for row in sheets.get("Work log", [])[1:]:
+        added[row[0]] = added.get(row[0], 0) + duration_seconds(row[5])
+    expected = {"Many takes": 1820, "Before the log": 6602, "Nearly whole": 64, "Long nights": 10799,
+                "Too short to count": 0}
+    check(working == expected, f"working times on the Album sheet: {working}")
+    check(added == {title: seconds for title, seconds in working.items() if seconds},
+          f"Work log durations and time before the log: {added}, working times: {working}")
+
+
 def main():
     global TOOL
     kind, TOOL = sys.argv[1], sys.argv[2]
     work = tempfile.mkdtemp(prefix="korvane-album-")
     try:
-        {"processes": check_processes, "kill": check_kill, "calc": check_calc, "hostile": check_hostile}[kind](work)
+        {"processes": check_processes, "kill": check_kill, "calc": check_calc, "hostile": check_hostile,
+         "sums": check_sums}[kind](work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for failure in failures:
