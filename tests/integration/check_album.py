@@ -137,6 +137,20 @@ xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
 """
 
 
+def need_soffice():
+    if shutil.which("soffice") is None:
+        print("SKIP: soffice is not installed")
+        sys.exit(SKIP)
+
+
+def sample_table(work, kind, name):
+    """A table of the tool's sample songs of that kind, dated 2026-01-02."""
+    table = os.path.join(work, name)
+    result = tool(kind, table, "1767312000")
+    check(result.returncode == 0, f"{kind}: {result.stderr}")
+    return table
+
+
 def csv_rows(text):
     """CSV rows without trailing empty fields, empty rows kept."""
     rows = []
@@ -157,9 +171,7 @@ def soffice(profile, work, target, outdir, *files):
 
 
 def check_calc(work):
-    if shutil.which("soffice") is None:
-        print("SKIP: soffice is not installed")
-        sys.exit(SKIP)
+    need_soffice()
     as_of = "1767312000"
     table = os.path.join(work, "Sample.xlsx")
     result = tool("sample", table, as_of)
@@ -257,12 +269,8 @@ def check_hostile(work):
     """Texts that are no valid XML as they stand (a Latin-1 title, a cut UTF-8
     sequence, U+FFFF, control bytes): LibreOffice reads every row of every
     sheet, with U+FFFD in place of the broken bytes."""
-    if shutil.which("soffice") is None:
-        print("SKIP: soffice is not installed")
-        sys.exit(SKIP)
-    table = os.path.join(work, "Hostile.xlsx")
-    result = tool("hostile", table, "1767312000")
-    check(result.returncode == 0, f"hostile: {result.stderr}")
+    need_soffice()
+    table = sample_table(work, "hostile", "Hostile.xlsx")
     rows = songs(table)
     check(rows is not None and len(rows) == 3, f"our reader finds {rows}")
 
@@ -291,13 +299,8 @@ def check_sums(work):
     """Entries with fractions of a second: as LibreOffice shows the table,
     every song's Work log durations and its time recorded before the work
     log add up to its working time on the Album sheet."""
-    if shutil.which("soffice") is None:
-        print("SKIP: soffice is not installed")
-        sys.exit(SKIP)
-    table = os.path.join(work, "Fractions.xlsx")
-    result = tool("fractions", table, "1767312000")
-    check(result.returncode == 0, f"fractions: {result.stderr}")
-    sheets = every_sheet(work, table)
+    need_soffice()
+    sheets = every_sheet(work, sample_table(work, "fractions", "Fractions.xlsx"))
     working = {}
     added = {}
     section = None
