@@ -14,9 +14,14 @@ double EntrySeconds(const WorkLogEntry& entry)
     return seconds > 0 ? seconds : 0;
 }
 
+bool IsRealStamp(double stamp)
+{
+    return std::fabs(stamp) <= FurthestStamp;
+}
+
 double StampMillis(double stamp)
 {
-    if (!(std::fabs(stamp) <= FurthestStamp))
+    if (!IsRealStamp(stamp))
         return -std::numeric_limits<double>::infinity();
     return std::round(stamp * 1000.0);
 }

@@ -65,9 +65,14 @@ constexpr double RunningEndRewriteSeconds = 60;
 // needs to rise by one; no clock gives a time beyond it.
 constexpr double FurthestStamp = 253402300800.0;
 
+// Whether a stamp is a real time: finite and no further from 1970 than
+// FurthestStamp. One that is not must lose to every real one: a row or an
+// entry stamped far ahead would otherwise win every merge for good, and
+// beyond 2^53 ms no change can rise above it.
+bool IsRealStamp(double stamp);
+
 // The millisecond a `modified` stamp stands for, as the files keep it; minus
-// infinity for a stamp that is no real time (not finite, or beyond
-// FurthestStamp), which loses to every real one.
+// infinity for a stamp that is no real time.
 double StampMillis(double stamp);
 
 // Marks a change of the entry at system time `now`. Team members keep the

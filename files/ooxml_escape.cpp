@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "files/xml_text.h"
+
 namespace korvane {
 namespace {
 
@@ -59,9 +61,7 @@ bool IsLowSurrogate(long unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-}  // namespace
-
-std::string EscapeOoxmlText(std::string_view text)
+std::string EscapeLookalikes(std::string_view text)
 {
     std::string out;
     std::size_t copied = 0;
@@ -76,6 +76,20 @@ std::string EscapeOoxmlText(std::string_view text)
         return std::string(text);
     out.append(text.substr(copied));
     return out;
+}
+
+}  // namespace
+
+void AppendOoxmlText(std::string& out, std::string_view text)
+{
+    // Every sequence has a "_"; most texts have none and go in without a copy.
+    if (text.find('_') == std::string_view::npos) {
+        AppendXmlText(out, text);
+        return;
+    }
+    std::string held;
+    AppendXmlCharacters(held, text);
+    AppendXmlText(out, EscapeLookalikes(held));
 }
 
 std::string DecodeOoxmlText(std::string_view text)

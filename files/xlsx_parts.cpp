@@ -4,7 +4,6 @@
 
 #include "files/fixed_number.h"
 #include "files/ooxml_escape.h"
-#include "files/xml_text.h"
 
 namespace korvane {
 
@@ -145,11 +144,7 @@ std::string XlsxStyledTextCell(int column, int row, std::string_view text, int s
     if (style != kPlain)
         AppendStyle(cell, style);
     cell += "><is><t xml:space=\"preserve\">";
-    // Most texts hold no "_x" and go in without a copy.
-    if (text.find("_x") == std::string_view::npos)
-        AppendXmlText(cell, text);
-    else
-        AppendXmlText(cell, EscapeOoxmlText(text));
+    AppendOoxmlText(cell, text);
     cell += "</t></is></c>";
     return cell;
 }

@@ -7,9 +7,8 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-}  // namespace
-
-void AppendXmlText(std::string& out, std::string_view text)
+template <bool kEntities>
+void AppendHeldText(std::string& out, std::string_view text)
 {
     // Bytes that stay as they are are copied in runs; logs are long.
     std::size_t run = 0;
@@ -26,13 +25,13 @@ void AppendXmlText(std::string& out, std::string_view text)
             }
             length = character.length;
             replacement = character.wellFormed ? std::string_view() : kReplacement;
-        } else if (byte == '&') {
+        } else if (kEntities && byte == '&') {
             replacement = "&amp;";
-        } else if (byte == '<') {
+        } else if (kEntities && byte == '<') {
             replacement = "&lt;";
-        } else if (byte == '>') {
+        } else if (kEntities && byte == '>') {
             replacement = "&gt;";
-        } else if (byte == '"') {
+        } else if (kEntities && byte == '"') {
             replacement = "&quot;";
         } else if (byte >= 0x20 || byte == '\t' || byte == '\n') {
             ++at;
@@ -44,6 +43,18 @@ void AppendXmlText(std::string& out, std::string_view text)
         run = at;
     }
     out.append(text.substr(run));
+}
+
+}  // namespace
+
+void AppendXmlText(std::string& out, std::string_view text)
+{
+    AppendHeldText<true>(out, text);
+}
+
+void AppendXmlCharacters(std::string& out, std::string_view text)
+{
+    AppendHeldText<false>(out, text);
 }
 
 }  // namespace korvane

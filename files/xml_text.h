@@ -16,4 +16,8 @@ namespace korvane {
 // every row after it.
 void AppendXmlText(std::string& out, std::string_view text);
 
+// Appends the characters a reader gets back from AppendXmlText's XML: the
+// same replacements and drops, without the entities.
+void AppendXmlCharacters(std::string& out, std::string_view text);
+
 }  // namespace korvane

@@ -44,6 +44,19 @@ inline std::vector<AlbumSong> SampleAlbumSongs()
     };
 }
 
+// Songs whose entries last a fraction of a second beyond whole seconds, two
+// of them with time recorded before the work log that has a fraction too.
+inline std::vector<AlbumSong> FractionalAlbumSongs()
+{
+    return {
+        {"00000000000000f1", "Many takes", 1767300000, 0, 0, SampleSongLog(910, 2.5)},
+        {"00000000000000f2", "Before the log", 1767300000, 5400.7, 0, SampleSongLog(2, 600.9)},
+        {"00000000000000f3", "Nearly whole", 1767300000, 0.4, 0, SampleSongLog(40, 1.999)},
+        {"00000000000000f4", "Long nights", 1767300000, 0, 0, SampleSongLog(3, 3599.75)},
+        {"00000000000000f5", "Too short to count", 1767300000, 0, 0, SampleSongLog(4, 0.999)},
+    };
+}
+
 // A song with one entry of an hour on 2026-01-01 (UTC).
 inline AlbumSong OneEntrySong(const char* id, const std::string& title, const std::string& user,
                               const std::string& note)
@@ -65,13 +78,15 @@ inline std::vector<AlbumSong> HostileAlbumSongs()
 }
 
 // Songs whose titles and comments look like the "_xHHHH_" escapes that
-// spreadsheet programs read as characters.
+// spreadsheet programs read as characters, one of them only once the
+// control bytes in it are left out.
 inline std::vector<AlbumSong> EscapeLookalikeAlbumSongs()
 {
     return {
         OneEntrySong("00000000000000c1", "Line_x000D_break", "Ann", "_x000D_"),
         OneEntrySong("00000000000000c2", "Letter _x0041_", "Bea", "_x0041_ and _X0041_"),
         OneEntrySong("00000000000000c3", "__x0042__", "Zo\xC3\xAB", "a_x12_b _x00e9_"),
+        OneEntrySong("00000000000000c4", "Take_x\x01" "0041_", "Ann", "_\x1F" "x0042_"),
     };
 }
 

@@ -14,6 +14,7 @@
 #include "core/text_escape.h"
 #include "core/text_lines.h"
 #include "core/timer_core.h"
+#include "core/work_log.h"
 
 namespace korvane {
 
@@ -64,6 +65,10 @@ bool ReadAlbumLine(std::string_view line, AlbumSong& song)
     song.extra = ReadNumber(fields[5]);
     if (song.id.empty() || !std::isfinite(song.updated) || !std::isfinite(song.base) || !std::isfinite(song.extra))
         return false;
+    // A row stamped beyond any clock would win every merge, and its next
+    // stamp could not rise above it: it reads as never changed.
+    if (!IsRealStamp(song.updated))
+        song.updated = 0;
     song.title = UnescapeField(fields[2]);
     song.log = UnescapeField(fields[6]);
     return true;

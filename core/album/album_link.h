@@ -50,7 +50,8 @@ std::string WriteAlbum(const std::vector<AlbumSong>& songs);
 std::vector<AlbumSong> ReadAlbum(const std::string& text);
 
 // One song line of the album text, without its line break, as ReadAlbum
-// reads it; false for a line that it skips.
+// reads it; false for a line that it skips. An `updated` that is no real
+// time (IsRealStamp) reads as 0.
 bool ReadAlbumLine(std::string_view line, AlbumSong& song);
 
 // Gathers songs as ReadAlbum does: of two with one id the one with the

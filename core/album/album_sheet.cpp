@@ -29,6 +29,20 @@ std::string DateOrEmpty(double unixSeconds, int dateFormat)
 
 }  // namespace
 
+WorkLogSeconds::WorkLogSeconds(const AlbumSong& song)
+    : base_(song.base > 0 ? song.base : 0), shown_(WholeDurationSeconds(base_))
+{
+}
+
+double WorkLogSeconds::Next(double seconds)
+{
+    logged_ += seconds;
+    const double upTo = WholeDurationSeconds(logged_ + base_);
+    const double cell = upTo - shown_;
+    shown_ = upTo;
+    return cell;
+}
+
 std::vector<const AlbumSong*> SongsByTitle(const std::vector<AlbumSong>& songs)
 {
     std::vector<const AlbumSong*> ordered;

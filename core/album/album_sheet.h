@@ -33,6 +33,25 @@ using AlbumSheetRow = std::vector<AlbumSheetCell>;
 // workbook and the album CSV both show exactly these rows.
 std::vector<AlbumSheetRow> AlbumSummaryRows(const AlbumTable& table);
 
+// The whole seconds of a song's counted entries on the Work log sheet. Cut
+// one by one they would each fall short by up to a second, and a song's
+// cells would not add up to its time on the Album sheet; the running total
+// is cut instead, from the time recorded before the work log as that sheet
+// shows it. Given the counted entries in log order, as SummariseSong adds
+// them, the cells and that time add up to the song's working time exactly,
+// and each cell stays within a second of its entry.
+class WorkLogSeconds {
+public:
+    explicit WorkLogSeconds(const AlbumSong& song);
+    // The cell of the next counted entry, `seconds` long.
+    double Next(double seconds);
+
+private:
+    double base_;
+    double logged_ = 0;
+    double shown_;  // the whole seconds handed out so far, the base's included
+};
+
 // The songs in natural title order; equal titles keep their order.
 std::vector<const AlbumSong*> SongsByTitle(const std::vector<AlbumSong>& songs);
 

@@ -144,6 +144,7 @@ void WriteWorkLogSheet(const AlbumTable& table, const ZipWriter::PieceSink& put)
     for (const AlbumSong* song : SongsByTitle(table.songs)) {
         WorkLog log;
         ReadWorkLog(log, song->log);
+        WorkLogSeconds durations(*song);
         for (const WorkLogEntry& entry : log.entries) {
             const double seconds = entry.end - entry.start;
             if (entry.deleted || !(seconds >= 1))
@@ -153,7 +154,7 @@ void WriteWorkLogSheet(const AlbumTable& table, const ZipWriter::PieceSink& put)
             cells += XlsxTextCell(2, row, entry.user);
             cells += XlsxTextCell(3, row, FormatClockTime(entry.start));
             cells += XlsxTextCell(4, row, FormatClockTime(entry.end));
-            cells += DurationCell(5, row, WholeDurationSeconds(seconds), kDuration);
+            cells += DurationCell(5, row, durations.Next(seconds), kDuration);
             cells += XlsxTextCell(6, row, entry.note);
             xml += XlsxRow(row++, cells);
             if (xml.size() >= kPieceBytes) {

@@ -12,6 +12,8 @@
 //       The same with songs whose texts are no valid XML as they stand.
 //   album_tool escapes TABLE ASOF
 //       The same with songs whose texts look like the format's "_xHHHH_".
+//   album_tool fractions TABLE ASOF
+//       The same with songs whose entries last fractions of a second.
 //   album_tool dump TABLE
 //       Prints the song rows of the table as album text; exit status 3 when
 //       it is not an album table.
@@ -170,10 +172,12 @@ int main(int argc, char** argv)
         return Sample(table, std::atof(argv[3]), testing::HostileAlbumSongs());
     if (mode == "escapes" && argc == 4)
         return Sample(table, std::atof(argv[3]), testing::EscapeLookalikeAlbumSongs());
+    if (mode == "fractions" && argc == 4)
+        return Sample(table, std::atof(argv[3]), testing::FractionalAlbumSongs());
     if (mode == "dump" && argc == 3)
         return Dump(table);
     if (mode == "csv" && argc == 4)
         return Csv(table, std::atof(argv[3]));
-    std::cerr << "usage: album_tool song|churn|sample|hostile|escapes|dump|csv TABLE ...\n";
+    std::cerr << "usage: album_tool song|churn|sample|hostile|escapes|fractions|dump|csv TABLE ...\n";
     return 2;
 }

@@ -2,7 +2,7 @@
 """Album tables shared by separate processes, and read by LibreOffice.
 
 Usage: check_album.py KIND ALBUM_TOOL
-KIND is processes, kill, calc or hostile. Exit status 77 means a reader is missing.
+KIND is processes, kill, calc, hostile or sums. Exit status 77 means a reader is missing.
 """
 
 import csv
@@ -137,6 +137,20 @@ xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
 """
 
 
+def need_soffice():
+    if shutil.which("soffice") is None:
+        print("SKIP: soffice is not installed")
+        sys.exit(SKIP)
+
+
+def sample_table(work, kind, name):
+    """A table of the tool's sample songs of that kind, dated 2026-01-02."""
+    table = os.path.join(work, name)
+    result = tool(kind, table, "1767312000")
+    check(result.returncode == 0, f"{kind}: {result.stderr}")
+    return table
+
+
 def csv_rows(text):
     """CSV rows without trailing empty fields, empty rows kept."""
     rows = []
@@ -157,9 +171,7 @@ def soffice(profile, work, target, outdir, *files):
 
 
 def check_calc(work):
-    if shutil.which("soffice") is None:
-        print("SKIP: soffice is not installed")
-        sys.exit(SKIP)
+    need_soffice()
     as_of = "1767312000"
     table = os.path.join(work, "Sample.xlsx")
     result = tool("sample", table, as_of)
@@ -220,43 +232,49 @@ def check_calc(work):
     result = soffice(profile, work, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true", outdir, escapes)
     if os.path.exists(converted):
         with open(converted, encoding="utf-8", newline="") as f:
-            shown = [row[0] for row in csv_rows(f.read())[4:7]]
-        check(shown == ["__x0042__", "Letter _x0041_", "Line_x000D_break"], f"LibreOffice shows the titles {shown}")
+            shown = [row[0] for row in csv_rows(f.read())[4:8]]
+        check(shown == ["__x0042__", "Letter _x0041_", "Line_x000D_break", "Take_x0041_"],
+              f"LibreOffice shows the titles {shown}")
     escapes_dir = os.path.join(work, "escapes-resaved")
     result = soffice(profile, work, "xlsx:Calc MS Excel 2007 XML", escapes_dir, escapes)
     escapes_resaved = os.path.join(escapes_dir, "Sample.xlsx")
     check(os.path.exists(escapes_resaved), f"LibreOffice wrote no workbook: {result.stdout} {result.stderr}")
     written = songs(escapes)
-    check(written is not None and len(written) == 3, f"our reader finds {written}")
+    check(written is not None and len(written) == 4, f"our reader finds {written}")
+    check(written is not None and written.get("00000000000000c4", ("",))[0] == "Take_x0041_",
+          f"our reader finds {written}")
     check(songs(escapes_resaved) == written,
           f"the escape-like texts changed on the way through LibreOffice:\n{songs(escapes_resaved)}\n{written}")
 
 
-def check_hostile(work):
-    """Texts that are no valid XML as they stand (a Latin-1 title, a cut UTF-8
-    sequence, U+FFFF, control bytes): LibreOffice reads every row of every
-    sheet, with U+FFFD in place of the broken bytes."""
-    if shutil.which("soffice") is None:
-        print("SKIP: soffice is not installed")
-        sys.exit(SKIP)
-    table = os.path.join(work, "Hostile.xlsx")
-    result = tool("hostile", table, "1767312000")
-    check(result.returncode == 0, f"hostile: {result.stderr}")
-    rows = songs(table)
-    check(rows is not None and len(rows) == 3, f"our reader finds {rows}")
-
+def every_sheet(work, table):
+    """The sheets of a table as LibreOffice shows them, {name: CSV rows}."""
     profile = os.path.join(work, "profile")
     os.makedirs(os.path.join(profile, "user"))
     outdir = os.path.join(work, "csv")
     # The twelfth option, -1, writes every sheet to a file of its own.
     result = soffice(profile, work, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1",
                      outdir, table)
+    stem = os.path.splitext(os.path.basename(table))[0]
     sheets = {}
     for name in os.listdir(outdir) if os.path.isdir(outdir) else []:
         with open(os.path.join(outdir, name), encoding="utf-8", newline="") as f:
-            sheets[name[len("Hostile-"):-len(".csv")]] = csv_rows(f.read())
+            sheets[name[len(stem) + 1:-len(".csv")]] = csv_rows(f.read())
     check(sorted(sheets) == ["Album", "Work log", "korvane"],
           f"LibreOffice wrote {sorted(sheets)}: {result.stdout} {result.stderr}")
+    return sheets
+
+
+def check_hostile(work):
+    """Texts that are no valid XML as they stand (a Latin-1 title, a cut UTF-8
+    sequence, U+FFFF, control bytes): LibreOffice reads every row of every
+    sheet, with U+FFFD in place of the broken bytes."""
+    need_soffice()
+    table = sample_table(work, "hostile", "Hostile.xlsx")
+    rows = songs(table)
+    check(rows is not None and len(rows) == 3, f"our reader finds {rows}")
+
+    sheets = every_sheet(work, table)
     bad = "\ufffd"
     day = ["01:00:00", "1", "2026-01-01", "2026-01-01", "2026-01-01 20:40"]
     expected_summary = [["Album", "Sample"], ["As of", "2026-01-02"], [],
@@ -272,12 +290,46 @@ def check_hostile(work):
     check(len(sheets.get("korvane", [])) == 4, f"data sheet:\n{sheets.get('korvane')}")
 
 
+def duration_seconds(text):
+    hours, minutes, seconds = (int(part) for part in text.split(":"))
+    return hours * 3600 + minutes * 60 + seconds
+
+
+def check_sums(work):
+    """Entries with fractions of a second: as LibreOffice shows the table,
+    every song's Work log durations and its time recorded before the work
+    log add up to its working time on the Album sheet."""
+    need_soffice()
+    sheets = every_sheet(work, sample_table(work, "fractions", "Fractions.xlsx"))
+    working = {}
+    added = {}
+    section = None
+    for row in sheets.get("Album", [])[3:]:
+        title = row[0] if row else ""
+        if title == "Song":
+            section = working
+        elif title == "Total":
+            section = None
+        elif title == "Time recorded before the work log":
+            section = added
+        elif section is not None and len(row) > 1:
+            section[title] = duration_seconds(row[1])
+    for row in sheets.get("Work log", [])[1:]:
+        added[row[0]] = added.get(row[0], 0) + duration_seconds(row[5])
+    expected = {"Many takes": 1820, "Before the log": 6602, "Nearly whole": 64, "Long nights": 10799,
+                "Too short to count": 0}
+    check(working == expected, f"working times on the Album sheet: {working}")
+    check(added == {title: seconds for title, seconds in working.items() if seconds},
+          f"Work log durations and time before the log: {added}, working times: {working}")
+
+
 def main():
     global TOOL
     kind, TOOL = sys.argv[1], sys.argv[2]
     work = tempfile.mkdtemp(prefix="korvane-album-")
     try:
-        {"processes": check_processes, "kill": check_kill, "calc": check_calc, "hostile": check_hostile}[kind](work)
+        {"processes": check_processes, "kill": check_kill, "calc": check_calc, "hostile": check_hostile,
+         "sums": check_sums}[kind](work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for failure in failures:

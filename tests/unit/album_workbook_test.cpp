@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "tests/album_samples.h"
 #include "tests/report_samples.h"
 #include "tests/unit/child_memory_growth.h"
+#include "tests/unit/hidden_escape_texts.h"
 #include "tests/unit/language_scope.h"
 #include "tests/unit/scoped_environment.h"
 #include "tests/unit/spreadsheet_package.h"
@@ -329,6 +332,32 @@ TEST_F(AlbumWorkbookTest, TextsLikeTheFormatsEscapesKeepTheirMeaning)
     }
 }
 
+// A byte that XML cannot hold is left out before the escape-like sequences
+// are looked for: left out after, it would join "_x" and "0041_" into an
+// "A" for our reader and for spreadsheet programs alike.
+TEST_F(AlbumWorkbookTest, BytesXmlCannotHoldLeaveNoEscapeBehind)
+{
+    const auto songWith = [](const std::string& text) {
+        WorkLog log;
+        log.entries.push_back({"e1", "Ann", 1767225600.0, 1767229200.0, text, false, 1767229200.0});
+        return AlbumSong{"00000000000000e1", text, 1767300000, 0, 0, WriteWorkLog(log)};
+    };
+    for (const testing::HiddenEscapeText& c : testing::HiddenEscapeTexts()) {
+        SCOPED_TRACE(c.what);
+        const std::string workbook = WriteAlbumWorkbook(AlbumTable{"Album", 1767312000.0, 1, {songWith(c.written)}});
+        std::vector<AlbumSong> songs;
+        ASSERT_EQ(ReadAlbumWorkbook(workbook, songs), AlbumWorkbookRead::Album);
+        ExpectSameSongs(songs, {songWith(c.read)});
+
+        std::vector<XlsxRowText> rows;
+        ASSERT_EQ(ReadXlsxSheet(workbook, "Work log", rows), XlsxSheetRead::Read);
+        ASSERT_EQ(rows.size(), 2u);
+        ASSERT_EQ(rows[1].cells.size(), 7u);
+        EXPECT_EQ(rows[1].cells[0].text, c.read);
+        EXPECT_EQ(rows[1].cells[6].text, c.read);
+    }
+}
+
 // A table whose song rows its reader would refuse is not written: the
 // writer answers nothing and the caller keeps the file as it is.
 TEST_F(AlbumWorkbookTest, TableBeyondWhatTheReaderTakesIsNotWritten)
@@ -439,6 +468,73 @@ TEST_F(AlbumWorkbookTest, SheetsShowDurationsAsElapsedTime)
     for (std::size_t at = log.find("<row "); at != std::string::npos; at = log.find("<row ", at + 1))
         ++rows;
     EXPECT_EQ(rows, 1u + 3u + 2u + 560u);
+}
+
+// The whole seconds a duration cell holds as a fraction of a day.
+double CellSeconds(const XlsxRowText& row, int column)
+{
+    for (const XlsxCellText& cell : row.cells) {
+        if (cell.column == column)
+            return std::round(std::strtod(cell.text.c_str(), nullptr) * 86400);
+    }
+    ADD_FAILURE() << "row " << row.row << " has no cell in column " << column;
+    return 0;
+}
+
+// For every song, its Work log cells and its time recorded before the work
+// log add up to its working time on the Album sheet, whatever fractions its
+// entries have; each cell stays within a second of its entry.
+TEST_F(AlbumWorkbookTest, WorkLogCellsAddUpToEachSongsWorkingTime)
+{
+    const AlbumTable table{"Fractions", 1767312000.0, 1, testing::FractionalAlbumSongs()};
+    const std::string workbook = WriteAlbumWorkbook(table);
+    std::vector<XlsxRowText> album;
+    std::vector<XlsxRowText> workLog;
+    ASSERT_EQ(ReadXlsxSheet(workbook, "Album", album), XlsxSheetRead::Read);
+    ASSERT_EQ(ReadXlsxSheet(workbook, "Work log", workLog), XlsxSheetRead::Read);
+
+    std::map<std::string, double> working;
+    std::map<std::string, double> before;
+    std::map<std::string, double>* section = nullptr;
+    for (const XlsxRowText& row : album) {
+        const std::string title = row.cells.empty() || row.cells[0].column != 0 ? "" : row.cells[0].text;
+        if (title == "Song")
+            section = &working;
+        else if (title == "Total")
+            section = nullptr;
+        else if (title == "Time recorded before the work log")
+            section = &before;
+        else if (section != nullptr)
+            (*section)[title] = CellSeconds(row, 1);
+    }
+    const std::map<std::string, double> expectedWorking = {
+        {"Many takes", 1820},  // 728 counted entries of 2.5 s
+        {"Before the log", 6602}, {"Nearly whole", 64}, {"Long nights", 10799}, {"Too short to count", 0},
+    };
+    EXPECT_EQ(working, expectedWorking);
+    EXPECT_EQ(before, (std::map<std::string, double>{{"Before the log", 5400}, {"Nearly whole", 0}}));
+
+    std::map<std::string, std::vector<double>> cells;
+    for (std::size_t i = 1; i < workLog.size(); ++i)
+        cells[workLog[i].cells.at(0).text].push_back(CellSeconds(workLog[i], 5));
+    for (const AlbumSong& song : table.songs) {
+        SCOPED_TRACE(song.title);
+        WorkLog log;
+        ReadWorkLog(log, song.log);
+        std::vector<double> lengths;
+        for (const WorkLogEntry& entry : log.entries) {
+            if (!entry.deleted && entry.end - entry.start >= 1)
+                lengths.push_back(entry.end - entry.start);
+        }
+        const std::vector<double>& songCells = cells[song.title];
+        ASSERT_EQ(songCells.size(), lengths.size());
+        double sum = before[song.title];
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            EXPECT_LT(std::fabs(songCells[i] - lengths[i]), 1) << "entry " << i;
+            sum += songCells[i];
+        }
+        EXPECT_EQ(sum, working[song.title]);
+    }
 }
 
 // Six decimals of a day are 86 ms: an hour would read back as 3600.029 s and

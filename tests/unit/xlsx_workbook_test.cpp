@@ -6,9 +6,11 @@
 #include <map>
 #include <vector>
 
+#include "files/xlsx_reader.h"
 #include "files/zip_writer.h"
 #include "tests/report_samples.h"
 #include "tests/unit/comma_locale.h"
+#include "tests/unit/hidden_escape_texts.h"
 #include "tests/unit/language_scope.h"
 
 namespace korvane {
@@ -111,6 +113,27 @@ TEST(XlsxWorkbook, CellHelpers)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.cell, c.expected);
+}
+
+// The report's texts go into its cells as the album table's do: a byte XML
+// cannot hold never turns an escape-like text into the character it names.
+TEST(XlsxWorkbook, BytesXmlCannotHoldLeaveNoEscapeBehind)
+{
+    LanguageScope english(testing::English);
+    for (const testing::HiddenEscapeText& c : testing::HiddenEscapeTexts()) {
+        SCOPED_TRACE(c.what);
+        ReportData report = testing::SampleReport(testing::WithRows(1));
+        report.projectName = c.written;
+        report.rows[0].comment = c.written;
+        std::vector<XlsxRowText> rows;
+        ASSERT_EQ(ReadXlsxSheet(WriteXlsxWorkbook(report), "Work log", rows), XlsxSheetRead::Read);
+        ASSERT_GE(rows.size(), 5u);
+        ASSERT_EQ(rows[0].cells.size(), 2u);
+        EXPECT_EQ(rows[0].cells[1].text, c.read);
+        ASSERT_EQ(rows[4].row, 6);
+        ASSERT_EQ(rows[4].cells.size(), 8u);
+        EXPECT_EQ(rows[4].cells[7].text, c.read);
+    }
 }
 
 TEST(XlsxWorkbook, EmptyRecordHasNumberZerosInTheTotalRow)

@@ -42,8 +42,13 @@ TEST(XmlText, EveryTextBecomesCharactersXmlAllows)
         {"beyond U+10FFFF", "\xF4\x90\x80\x80\xF5", "<t>" + R + R + R + R + R},
         {"empty", "", "<t>"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(Xml(c.text), c.xml) << c.name;
+        // The characters alone hold nothing more for the XML to drop.
+        std::string held;
+        AppendXmlCharacters(held, c.text);
+        EXPECT_EQ(Xml(held), c.xml) << c.name;
+    }
 }
 
 }  // namespace
