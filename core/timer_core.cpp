@@ -105,10 +105,14 @@ double TimerCore::IdleSeconds() const
 
 void TimerCore::ShowStatus(const char* text)
 {
-    const double now = clock.SteadySeconds();
     std::lock_guard lock(mutex);
+    ShowStatusLocked(text);
+}
+
+void TimerCore::ShowStatusLocked(const char* text)
+{
     statusMessage = text;
-    statusExpiry = now + 4.0;
+    statusExpiry = clock.SteadySeconds() + 4.0;
 }
 
 void TimerCore::ClearStatus()
