@@ -308,15 +308,15 @@ void LinkAlbumNow(TimerCore& core, const AlbumLinkRequest& request, std::uint64_
     {
         std::lock_guard coreLock(core.mutex);
         std::lock_guard<std::mutex> linkLock(albumLink.mutex);
-        // A restore brings the link id of its own project, and the song the
-        // user unlinked needs none.
         if (!StillLatest(writer, generation))
             return;
-        if (albumLink.linkId.empty())
-            albumLink.linkId = NewLinkId();
         const std::string title = SongTitleOf(core);
         prints = FingerprintSong(core, title);
         draft = DraftOwnRow(core, title);
+        // Kept only once the link is made: a restore brings the link id of
+        // its own project, and a song the user unlinked meanwhile needs none.
+        if (draft.row.id.empty())
+            draft.row.id = NewLinkId();
         draft.row.updated = StampAbove(now, LastOwnStamp(albumLink));
     }
     draft.path = path;
@@ -342,6 +342,7 @@ void LinkAlbumNow(TimerCore& core, const AlbumLinkRequest& request, std::uint64_
         if (!StillLatest(writer, generation))
             return;
         albumLink.albumPath = path;
+        albumLink.linkId = draft.row.id;
         albumLink.status = StatusText(outcome, now);
         albumLink.songs = std::move(songs);
         albumLink.ownSong = draft.row;
