@@ -72,7 +72,12 @@ AlbumTableSave SaveAlbumTable(const std::string& path, const AlbumTable& table,
         return AlbumTableSave::FolderMissing;
     if (SpreadsheetHoldsFile(path))
         return AlbumTableSave::OpenInSpreadsheet;
-    const std::string workbook = WriteAlbumWorkbook(table);
+    std::string workbook;
+    try {
+        workbook = WriteAlbumWorkbook(table, stillWanted);
+    } catch (const AlbumWorkbookGivenUp&) {
+        return AlbumTableSave::Unwanted;
+    }
     if (workbook.empty())
         return AlbumTableSave::Full;
     if (stillWanted && !stillWanted())

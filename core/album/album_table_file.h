@@ -27,16 +27,16 @@ enum class AlbumTableSave {
     OpenInSpreadsheet,  // a spreadsheet program's lock file lies beside it
     Full,               // the table would be more than its reader takes; the file stays as it was
     Failed,
-    Unwanted,           // the caller no longer wanted it by the time the bytes were ready; nothing written
+    Unwanted,           // the caller stopped wanting it before the file was replaced; nothing written
 };
 
 // Replaces the file at `path` with the table atomically (temporary file in
 // the same folder, flushed, renamed over it), so that a reader sees either
 // the old table or the new one, never a part. Nothing is written while a
 // spreadsheet program has the file open: its next save would silently drop
-// what was written meanwhile. `stillWanted`, when given, is asked last,
-// once the workbook is made: a large one takes long enough to make that the
-// user may have gone elsewhere meanwhile.
+// what was written meanwhile. `stillWanted`, when given, is asked while the
+// workbook is made and once more before the file is replaced: a large one
+// takes long enough to make that the user may have gone elsewhere meanwhile.
 AlbumTableSave SaveAlbumTable(const std::string& path, const AlbumTable& table,
                               const std::function<bool()>& stillWanted = {});
 

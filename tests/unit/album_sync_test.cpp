@@ -26,6 +26,7 @@
 #include "files/xlsx_reader.h"
 #include "core_test_support.h"
 #include "reports/xlsx_workbook.h"
+#include "tests/album_samples.h"
 #include "tests/report_samples.h"
 #include "tests/unit/language_scope.h"
 #include "tests/unit/spreadsheet_package.h"
@@ -734,6 +735,29 @@ TEST_F(AlbumSyncTest, MessageOfAChoiceIsItsOutcome)
     second.Advance(AlbumRetryInterval);
     AlbumWriterStep(second.core);
     EXPECT_EQ(SongWithId(TableSongs(table_), LinkId(second.core))->log, second.LogText());
+}
+
+// Making the workbook of a large table takes long enough that the user may
+// move on meanwhile: it is given up at whichever question comes after, and
+// nothing is written.
+TEST_F(AlbumSyncTest, LargeTableIsGivenUpWhileItIsMade)
+{
+    AlbumTable table{"Artist - Album", 1767312000.0, 0, {}};
+    for (int i = 0; i < 10; ++i)
+        table.songs.push_back({"id" + std::to_string(i), "Track " + std::to_string(i + 1), 1767300000.0 + i, 0, 0,
+                               testing::SampleSongLog(3000, 1800)});
+    int questions = 0;
+    ASSERT_EQ(SaveAlbumTable(table_, table, [&] { return ++questions > 0; }), AlbumTableSave::Saved);
+    const std::string saved = ReadBytes(table_);
+    // Asked along the work log too, not only once the workbook is whole.
+    ASSERT_GT(questions, 4);
+
+    for (const int last : {1, questions / 2, questions}) {
+        int asked = 0;
+        EXPECT_EQ(SaveAlbumTable(table_, table, [&] { return ++asked < last; }), AlbumTableSave::Unwanted) << last;
+        EXPECT_EQ(asked, last);
+        EXPECT_EQ(ReadBytes(table_), saved) << last;
+    }
 }
 
 // A live song's NEW or CHOOSE, held by the test at one point of the writer's
