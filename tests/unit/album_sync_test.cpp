@@ -747,7 +747,11 @@ TEST_F(AlbumSyncTest, LargeTableIsGivenUpWhileItIsMade)
         table.songs.push_back({"id" + std::to_string(i), "Track " + std::to_string(i + 1), 1767300000.0 + i, 0, 0,
                                testing::SampleSongLog(3000, 1800)});
     int questions = 0;
-    ASSERT_EQ(SaveAlbumTable(table_, table, [&] { return ++questions > 0; }), AlbumTableSave::Saved);
+    const auto count = [&] {
+        ++questions;
+        return true;
+    };
+    ASSERT_EQ(SaveAlbumTable(table_, table, count), AlbumTableSave::Saved);
     const std::string saved = ReadBytes(table_);
     // Asked along the work log too, not only once the workbook is whole.
     ASSERT_GT(questions, 4);
