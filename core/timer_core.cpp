@@ -105,8 +105,10 @@ double TimerCore::IdleSeconds() const
 
 void TimerCore::ShowStatus(const char* text)
 {
+    const double now = clock.SteadySeconds();
     std::lock_guard lock(mutex);
-    ShowStatusLocked(text);
+    statusMessage = text;
+    statusExpiry = now + 4.0;
 }
 
 void TimerCore::ShowStatusLocked(const char* text)
