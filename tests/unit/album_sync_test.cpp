@@ -846,11 +846,13 @@ TEST_F(AlbumSyncTest, ChoiceOvertakenByALaterActionWritesNothing)
     const struct {
         const char* name;
         Action action;
+        bool linksLater;      // the action links a table of its own
+        const char* message;  // the message in the end
     } actions[] = {
-        {"UNLINK", Action::Unlink},
-        {"CHOOSE", Action::Choose},
-        {"restore", Action::Restore},
-        {"removal", Action::Remove},
+        {"UNLINK", Action::Unlink, false, "UNLINKED - THE SONG STAYS IN THE TABLE"},
+        {"CHOOSE", Action::Choose, true, "ALBUM CREATED"},
+        {"restore", Action::Restore, false, ""},
+        {"removal", Action::Remove, false, nullptr},
     };
     const struct {
         const char* name;
@@ -891,34 +893,17 @@ TEST_F(AlbumSyncTest, ChoiceOvertakenByALaterActionWritesNothing)
                     break;
                 case Action::Remove: link.LinkAndRemove(chosen, create); break;
                 }
-                ASSERT_TRUE(link.Settled(action.action == Action::Choose ? later : "")) << where;
+                ASSERT_TRUE(link.Settled(action.linksLater ? later : "")) << where;
                 otherWriter.reset();
 
                 EXPECT_EQ(ReadBytes(table_), before) << where;
                 EXPECT_FALSE(StampAlbumFile(folder_ + "/New.xlsx").exists) << where;
                 // Waited no more for the busy folder once overtaken.
                 EXPECT_EQ(link.FolderWaits(), point.point == AlbumLinkPoint::FolderBusy ? 1 : 0) << where;
-                if (link.core) {
-                    TimerCore& core = *link.core;
-                    const struct {
-                        Action action;
-                        std::string path;
-                        bool hasLinkId;
-                        const char* message;
-                    } expected[] = {
-                        {Action::Unlink, "", false, "UNLINKED - THE SONG STAYS IN THE TABLE"},
-                        {Action::Choose, later, true, "ALBUM CREATED"},
-                        {Action::Restore, "", false, ""},
-                    };
-                    for (const auto& e : expected) {
-                        if (e.action != action.action)
-                            continue;
-                        EXPECT_EQ(GetAlbumPath(core), e.path) << where;
-                        EXPECT_EQ(!LinkId(core).empty(), e.hasLinkId) << where;
-                        EXPECT_TRUE(WaitFor([&] { return StatusMessage(core) == e.message; },
-                                            std::chrono::seconds(30)))
-                            << where << ": " << StatusMessage(core);
-                    }
+                if (action.action != Action::Remove) {
+                    EXPECT_EQ(GetAlbumPath(*link.core), action.linksLater ? later : "") << where;
+                    EXPECT_EQ(LinkId(*link.core).empty(), !action.linksLater) << where;
+                    EXPECT_EQ(StatusMessage(*link.core), action.message) << where;
                 }
             }
         }
