@@ -111,6 +111,12 @@ void TimerCore::ShowStatus(const char* text)
     statusExpiry = now + 4.0;
 }
 
+void TimerCore::ShowStatusLocked(const char* text)
+{
+    statusMessage = text;
+    statusExpiry = clock.SteadySeconds() + 4.0;
+}
+
 void TimerCore::ClearStatus()
 {
     std::lock_guard lock(mutex);

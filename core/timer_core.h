@@ -90,6 +90,9 @@ struct TimerCore {
 
     // Status message, kept for 4 s; `text` must be a constant translation key.
     void ShowStatus(const char* text);
+    // The same with the mutex held: the caller decides whether the message
+    // is still due under the lock that makes it appear.
+    void ShowStatusLocked(const char* text);
     void ClearStatus();
 
     double GetZoom() const;

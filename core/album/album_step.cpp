@@ -63,7 +63,6 @@ struct OwnRowDraft {
     // The table's stamp the last step left (a read only).
     AlbumFileStamp seen;
     std::string instanceId;
-    bool ending = false;  // the instance's last step: no waiting on the folder
 };
 
 double Milliseconds(double unixSeconds)
@@ -180,16 +179,38 @@ void PutOwnRow(std::vector<AlbumSong>& songs, AlbumSong& own)
     }
 }
 
-StatusLine StatusText(AlbumTableSave outcome, double now)
+// What the user reads when this song's row did not reach the table.
+const char* NotSavedText(AlbumTableSave outcome)
 {
     switch (outcome) {
-    case AlbumTableSave::Saved: return StatusLine("Saved %s", FormatClockTime(now));
-    case AlbumTableSave::FolderMissing: return StatusLine("Album folder not found - is it available?");
-    case AlbumTableSave::OpenInSpreadsheet: return StatusLine("Table open in Excel? Trying again shortly.");
-    case AlbumTableSave::Full: return StatusLine("Album table full - new time stays in this song only.");
-    case AlbumTableSave::Failed: break;
+    case AlbumTableSave::FolderMissing: return "Album folder not found - is it available?";
+    case AlbumTableSave::OpenInSpreadsheet: return "Table open in Excel? Trying again shortly.";
+    case AlbumTableSave::Full: return "Album table full - new time stays in this song only.";
+    case AlbumTableSave::Saved:
+    case AlbumTableSave::Failed:
+    case AlbumTableSave::Unwanted: break;
     }
-    return StatusLine("Could not save the album - trying again shortly.");
+    return "Could not save the album - trying again shortly.";
+}
+
+StatusLine StatusText(AlbumTableSave outcome, double now)
+{
+    if (outcome == AlbumTableSave::Saved)
+        return StatusLine("Saved %s", FormatClockTime(now));
+    return StatusLine(NotSavedText(outcome));
+}
+
+// The link's mutex is held. A request that a later action overtook, or
+// whose instance ends, changes nothing any more.
+bool StillLatest(const AlbumWriter& writer, std::uint64_t generation)
+{
+    return writer.generation == generation && !writer.stop;
+}
+
+void Reach(const AlbumWriter& writer, AlbumLinkPoint point)
+{
+    if (writer.reached)
+        writer.reached(point);
 }
 
 struct SaveResult {
@@ -203,11 +224,23 @@ struct SaveResult {
 
 // Reads the table, merges what this instance knows into it, puts the own row
 // in and replaces the file. A file that is not one of our tables, or that
-// cannot be read, is never written over: the rows in it would be lost.
-SaveResult SaveOwnRow(OwnRowDraft& draft, double now)
+// cannot be read, is never written over: the rows in it would be lost. An
+// unlink or a restore meanwhile leaves the file alone.
+SaveResult SaveOwnRow(AlbumLink& link, OwnRowDraft& draft, double now)
 {
+    const AlbumWriter& writer = *link.writer;
+    const auto current = [&] {
+        std::lock_guard<std::mutex> lock(link.mutex);
+        return writer.generation == draft.generation;
+    };
+    // An instance that ends waits for no other writer: it goes on without
+    // the lock, as where the folder cannot be locked.
+    const auto keepWaiting = [&] {
+        std::lock_guard<std::mutex> lock(link.mutex);
+        return StillLatest(writer, draft.generation);
+    };
     SaveResult result;
-    const AlbumFolderLock folderLock(draft.path, !draft.ending);
+    const AlbumFolderLock folderLock(draft.path, keepWaiting);
     const AlbumTableRead read = ReadAlbumTable(draft.path, result.songs);
     if (read != AlbumTableRead::Album && read != AlbumTableRead::Missing)
         return result;
@@ -216,7 +249,7 @@ SaveResult SaveOwnRow(OwnRowDraft& draft, double now)
     MergeSongs(result.songs, draft.cached);
     PutOwnRow(result.songs, draft.row);
     AlbumTable table{FileStem(draft.path), now, draft.dateFormat, std::move(result.songs)};
-    result.outcome = SaveAlbumTable(draft.path, table);
+    result.outcome = SaveAlbumTable(draft.path, table, current);
     result.songs = std::move(table.songs);
     if (result.outcome == AlbumTableSave::Saved && folderLock.Held())
         result.written = StampAlbumFile(draft.path);
@@ -225,26 +258,41 @@ SaveResult SaveOwnRow(OwnRowDraft& draft, double now)
 
 }  // namespace
 
+void ShowIfStillLatest(TimerCore& core, std::uint64_t generation, const char* text)
+{
+    std::lock_guard coreLock(core.mutex);
+    std::lock_guard<std::mutex> linkLock(core.albumLink.mutex);
+    if (StillLatest(*core.albumLink.writer, generation))
+        core.ShowStatusLocked(text);
+}
+
 void LinkAlbumNow(TimerCore& core, const AlbumLinkRequest& request, std::uint64_t generation)
 {
     const std::string& path = request.path;
     const bool create = request.create;
     AlbumLink& albumLink = core.albumLink;
     AlbumWriter& writer = *albumLink.writer;
-    // A failure of a choice that a later action replaced is not shown.
-    const auto current = [&] {
+    // Asked at every point where the work on a large table or a slow share
+    // may have outlived the user's wish: the table the user left keeps no
+    // row of this song, and the instance that ends waits no longer.
+    const auto latest = [&] {
         std::lock_guard<std::mutex> lock(albumLink.mutex);
-        return writer.generation == generation;
+        return StillLatest(writer, generation);
     };
     std::lock_guard<std::mutex> fileLock(writer.fileMutex);
-    const AlbumFolderLock folderLock(path);
+    const AlbumFolderLock folderLock(path, [&] {
+        Reach(writer, AlbumLinkPoint::FolderBusy);
+        return latest();
+    });
+    if (!latest())
+        return;
 
     std::vector<AlbumSong> songs;
     const AlbumTableRead read = ReadAlbumTable(path, songs);
+    Reach(writer, AlbumLinkPoint::TableRead);
     if (!create && read != AlbumTableRead::Album) {
-        if (current())
-            core.ShowStatus(read == AlbumTableRead::NotKorvane ? "THIS TABLE WAS NOT MADE BY KORVANE"
-                                                               : "ALBUM NOT FOUND");
+        ShowIfStillLatest(core, generation,
+                          read == AlbumTableRead::NotKorvane ? "THIS TABLE WAS NOT MADE BY KORVANE" : "ALBUM NOT FOUND");
         return;
     }
     // A new table takes the place of whatever else the user chose to
@@ -260,11 +308,15 @@ void LinkAlbumNow(TimerCore& core, const AlbumLinkRequest& request, std::uint64_
     {
         std::lock_guard coreLock(core.mutex);
         std::lock_guard<std::mutex> linkLock(albumLink.mutex);
-        if (albumLink.linkId.empty())
-            albumLink.linkId = NewLinkId();
+        if (!StillLatest(writer, generation))
+            return;
         const std::string title = SongTitleOf(core);
         prints = FingerprintSong(core, title);
         draft = DraftOwnRow(core, title);
+        // Kept only once the link is made: a restore brings the link id of
+        // its own project, and a song the user unlinked meanwhile needs none.
+        if (draft.row.id.empty())
+            draft.row.id = NewLinkId();
         draft.row.updated = StampAbove(now, LastOwnStamp(albumLink));
     }
     draft.path = path;
@@ -273,21 +325,24 @@ void LinkAlbumNow(TimerCore& core, const AlbumLinkRequest& request, std::uint64_
         draft.row.extra = kept->extra;
     draft.row.log = WriteWorkLog(draft.log);
     PutOwnRow(songs, draft.row);
-    const AlbumTableSave outcome = SaveAlbumTable(path, AlbumTable{FileStem(path), now, draft.dateFormat, songs});
+    Reach(writer, AlbumLinkPoint::RowDrafted);
+    const AlbumTableSave outcome =
+        SaveAlbumTable(path, AlbumTable{FileStem(path), now, draft.dateFormat, songs}, latest);
+    if (outcome == AlbumTableSave::Unwanted)
+        return;
     const bool saved = outcome == AlbumTableSave::Saved;
     if (!joined && !saved) {
-        if (current())
-            core.ShowStatus("COULD NOT CREATE THE FILE");
+        ShowIfStillLatest(core, generation, "COULD NOT CREATE THE FILE");
         return;
     }
 
     {
         std::lock_guard coreLock(core.mutex);
         std::lock_guard<std::mutex> linkLock(albumLink.mutex);
-        // UNLINK, a restore or another choice came after this one.
-        if (writer.generation != generation)
+        if (!StillLatest(writer, generation))
             return;
         albumLink.albumPath = path;
+        albumLink.linkId = draft.row.id;
         albumLink.status = StatusText(outcome, now);
         albumLink.songs = std::move(songs);
         albumLink.ownSong = draft.row;
@@ -301,10 +356,13 @@ void LinkAlbumNow(TimerCore& core, const AlbumLinkRequest& request, std::uint64_
         writer.nextAttempt = steadyNow + (saved ? AlbumWriteInterval : AlbumRetryInterval);
         writer.extra = draft.row.extra;
         core.albumWriteStamp = now;
+        // Linked to a table that refused the row for now (full, open in a
+        // spreadsheet, its folder gone since the read): the writer tries
+        // again, and the message says where the song's time is meanwhile.
+        core.ShowStatusLocked(!saved ? NotSavedText(outcome) : joined ? "ADDED TO THE ALBUM" : "ALBUM CREATED");
     }
     RememberLinkedAlbum(draft.instanceId, path);
     StartAlbumWriter(core);
-    core.ShowStatus(joined ? "ADDED TO THE ALBUM" : "ALBUM CREATED");
 }
 
 void AlbumWriterStep(TimerCore& core)
@@ -347,7 +405,6 @@ void AlbumWriterStep(TimerCore& core)
             draft = DraftOwnRow(core, title);
             draft.cached = link.songs;
             draft.row.updated = writer.changed;
-            draft.ending = writer.stop;
             core.albumWriteStamp = now;
         } else {
             draft.path = link.albumPath;
@@ -360,7 +417,7 @@ void AlbumWriterStep(TimerCore& core)
 
     if (due) {
         draft.row.log = WriteWorkLog(draft.log);
-        SaveResult result = SaveOwnRow(draft, now);
+        SaveResult result = SaveOwnRow(link, draft, now);
         const bool saved = result.outcome == AlbumTableSave::Saved;
         std::lock_guard<std::mutex> linkLock(link.mutex);
         if (writer.generation != draft.generation)

@@ -45,7 +45,7 @@ void RunAlbumWriter(TimerCore& core)
                 AlbumWriterStep(core);
         } catch (...) {
             if (request)
-                core.ShowStatus(request->create ? "COULD NOT CREATE THE FILE" : "ALBUM NOT FOUND");
+                ShowIfStillLatest(core, generation, request->create ? "COULD NOT CREATE THE FILE" : "ALBUM NOT FOUND");
         }
         lock.lock();
         if (last)

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -30,8 +31,15 @@ struct AlbumLinkRequest {
     bool create = false;
 };
 
+// The points of a NEW or CHOOSE where a later action may overtake it.
+enum class AlbumLinkPoint {
+    FolderBusy,   // another writer holds the folder: the writer is about to wait for it
+    TableRead,    // the chosen table is read
+    RowDrafted,   // this song's row is made and the table is about to be written
+};
+
 // The background writer's side of an AlbumLink. Every field but `fileMutex`
-// is guarded by the link's mutex.
+// and `reached` is guarded by the link's mutex.
 struct AlbumWriter {
     // Held by whoever reads, merges and writes the table, so that two writes
     // of one instance never cross; taken before the TimerCore mutex.
@@ -46,6 +54,9 @@ struct AlbumWriter {
 
     // NEW ..., CHOOSE ... or ADD TO of a live instance; the latest wins.
     std::optional<AlbumLinkRequest> request;
+    // Lets a test act at a chosen point of a link; called with no lock but
+    // the file mutex held. Set before the link it is to watch is asked for.
+    std::function<void(AlbumLinkPoint)> reached;
     // Write a row that waits for the interval at the next step: the state is
     // being saved or the instance ends.
     bool flush = false;
@@ -82,6 +93,11 @@ void FlushAlbumWriter(AlbumLink& link);
 // writer thread runs it for a live core, the caller for a description-only
 // one.
 void LinkAlbumNow(TimerCore& core, const AlbumLinkRequest& request, std::uint64_t generation);
+
+// Shows `text` as the outcome of the request taken under `generation`,
+// unless a later action (another choice, UNLINK, a restore, the instance's
+// end) has overtaken it: the user's latest action has the last word.
+void ShowIfStillLatest(TimerCore& core, std::uint64_t generation, const char* text);
 
 // One step of the writer: takes this song's row when it changed (when only
 // the counting entry's end moved, at most every AlbumWriteInterval; at once

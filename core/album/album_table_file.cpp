@@ -65,15 +65,23 @@ AlbumTableRead ReadAlbumTable(const std::string& path, std::vector<AlbumSong>& s
                                                                        : AlbumTableRead::NotKorvane;
 }
 
-AlbumTableSave SaveAlbumTable(const std::string& path, const AlbumTable& table)
+AlbumTableSave SaveAlbumTable(const std::string& path, const AlbumTable& table,
+                              const std::function<bool()>& stillWanted)
 {
     if (!FolderExists(path))
         return AlbumTableSave::FolderMissing;
     if (SpreadsheetHoldsFile(path))
         return AlbumTableSave::OpenInSpreadsheet;
-    const std::string workbook = WriteAlbumWorkbook(table);
+    std::string workbook;
+    try {
+        workbook = WriteAlbumWorkbook(table, stillWanted);
+    } catch (const AlbumWorkbookGivenUp&) {
+        return AlbumTableSave::Unwanted;
+    }
     if (workbook.empty())
         return AlbumTableSave::Full;
+    if (stillWanted && !stillWanted())
+        return AlbumTableSave::Unwanted;
     const std::error_code error = ReplaceFileAtomically(path, workbook);
     if (!error)
         return AlbumTableSave::Saved;
@@ -82,18 +90,19 @@ AlbumTableSave SaveAlbumTable(const std::string& path, const AlbumTable& table)
     return AlbumTableSave::Failed;
 }
 
-AlbumFolderLock::AlbumFolderLock(const std::string& tablePath, bool patient)
+AlbumFolderLock::AlbumFolderLock(const std::string& tablePath, const std::function<bool()>& keepWaiting)
 {
     fd_ = ::open(FolderOf(tablePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0)
         return;
     // A writer holds the lock for the few milliseconds of one table; one that
     // hangs (a stalled network drive) is waited for no longer than this.
-    const int attempts = patient ? 200 : 1;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
+    constexpr int kAttempts = 200;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
         if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
             return;
-        if ((errno != EWOULDBLOCK && errno != EINTR) || attempt + 1 == attempts)
+        if ((errno != EWOULDBLOCK && errno != EINTR) || attempt + 1 == kAttempts || !keepWaiting ||
+            !keepWaiting())
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,18 @@ enum class AlbumTableSave {
     OpenInSpreadsheet,  // a spreadsheet program's lock file lies beside it
     Full,               // the table would be more than its reader takes; the file stays as it was
     Failed,
+    Unwanted,           // the caller stopped wanting it before the file was replaced; nothing written
 };
 
 // Replaces the file at `path` with the table atomically (temporary file in
 // the same folder, flushed, renamed over it), so that a reader sees either
 // the old table or the new one, never a part. Nothing is written while a
 // spreadsheet program has the file open: its next save would silently drop
-// what was written meanwhile.
-AlbumTableSave SaveAlbumTable(const std::string& path, const AlbumTable& table);
+// what was written meanwhile. `stillWanted`, when given, is asked while the
+// workbook is made and once more before the file is replaced: a large one
+// takes long enough to make that the user may have gone elsewhere meanwhile.
+AlbumTableSave SaveAlbumTable(const std::string& path, const AlbumTable& table,
+                              const std::function<bool()>& stillWanted = {});
 
 // Keeps the other instances on this machine, in this process or another,
 // from reading and replacing the table while this one reads, merges and
@@ -43,9 +48,10 @@ AlbumTableSave SaveAlbumTable(const std::string& path, const AlbumTable& table);
 // goes on without it, and the writers' own checks put a lost row back.
 class AlbumFolderLock {
 public:
-    // `patient`: wait a little for another writer; otherwise try only once
-    // (an instance that ends must not wait on the folder).
-    explicit AlbumFolderLock(const std::string& tablePath, bool patient = true);
+    // Waits a little for another writer while `keepWaiting` answers true,
+    // asked before each pause; without it, tries only once (an instance
+    // that ends must not wait on the folder).
+    explicit AlbumFolderLock(const std::string& tablePath, const std::function<bool()>& keepWaiting = {});
     ~AlbumFolderLock();
     AlbumFolderLock(const AlbumFolderLock&) = delete;
     AlbumFolderLock& operator=(const AlbumFolderLock&) = delete;

@@ -227,11 +227,16 @@ const std::string* CellAt(const XlsxRowText& row, int column)
 
 }  // namespace
 
-std::string WriteAlbumWorkbook(const AlbumTable& table)
+std::string WriteAlbumWorkbook(const AlbumTable& table, const std::function<bool()>& goOn)
 {
+    const auto goingOn = [&goOn] {
+        if (goOn && !goOn())
+            throw AlbumWorkbookGivenUp{};
+    };
     // The song rows first: a table whose rows the reader would refuse is not
     // written at all, so that nobody's table turns unreadable.
     const std::string data = DataSheet(table);
+    goingOn();
     if (data.size() > MaxXlsxInlineSheetBytes)
         return {};
     // Sheet names may not hold []:*?/\ and the translations hold none.
@@ -242,8 +247,13 @@ std::string WriteAlbumWorkbook(const AlbumTable& table)
     zip.AddDeflatedFile("xl/workbook.xml", WorkbookXml(summaryName));
     zip.AddDeflatedFile("xl/_rels/workbook.xml.rels", XlsxWorkbookRels(3));
     zip.AddDeflatedFile("xl/worksheets/sheet1.xml", SummarySheet(table));
-    zip.AddDeflatedFileWrittenBy("xl/worksheets/sheet2.xml",
-                                 [&table](const ZipWriter::PieceSink& put) { WriteWorkLogSheet(table, put); });
+    zip.AddDeflatedFileWrittenBy("xl/worksheets/sheet2.xml", [&](const ZipWriter::PieceSink& put) {
+        WriteWorkLogSheet(table, [&](std::string_view piece) {
+            goingOn();
+            put(piece);
+        });
+    });
+    goingOn();
     zip.AddDeflatedFile("xl/worksheets/sheet3.xml", data);
     zip.AddDeflatedFile("xl/styles.xml", XlsxStyleSheet(kElapsedHours));
     std::string workbook = zip.Finish();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,11 @@ constexpr std::uint64_t MaxAlbumTableBytes = 64u << 20;
 // of a few hundred thousand entries stays far below MaxAlbumTableBytes.
 // Empty when the table is more than ReadAlbumWorkbook takes back: a file that
 // its own reader refuses would pass for one that Korvane did not make.
-std::string WriteAlbumWorkbook(const AlbumTable& table);
+// `goOn`, when given, is asked between the parts and between the pieces of
+// the work log, which make most of the time a large table takes; once it
+// answers false, AlbumWorkbookGivenUp is thrown.
+std::string WriteAlbumWorkbook(const AlbumTable& table, const std::function<bool()>& goOn = {});
+struct AlbumWorkbookGivenUp {};
 
 enum class AlbumWorkbookRead {
     Album,     // one of ours; `songs` holds its rows

@@ -17,7 +17,17 @@ constexpr auto PassInterval = std::chrono::seconds(3);
 // How often the thread looks at `changed` between passes.
 constexpr auto PollInterval = std::chrono::milliseconds(500);
 
-void ShowLinkResult(TimerCore& core, TeamPass pass, TeamPassResult result)
+// A failure is shown only while the request that met it (`action`, when it
+// came through the thread) is the user's latest: a later CREATE, JOIN,
+// UNLINK or restore has the last word.
+void ShowFailure(TimerCore& core, std::optional<std::uint64_t> action, const char* text)
+{
+    std::lock_guard lock(core.mutex);
+    if (!action || core.teamLinkAction == *action)
+        core.ShowStatusLocked(text);
+}
+
+void ShowLinkResult(TimerCore& core, TeamPass pass, TeamPassResult result, std::optional<std::uint64_t> action = {})
 {
     switch (result) {
     case TeamPassResult::Linked:
@@ -26,13 +36,13 @@ void ShowLinkResult(TimerCore& core, TeamPass pass, TeamPassResult result)
             core.teamSync->Wake();
         break;
     case TeamPassResult::NotTeamFile:
-        core.ShowStatus("THIS IS NOT A KORVANE TEAM FILE");
+        ShowFailure(core, action, "THIS IS NOT A KORVANE TEAM FILE");
         break;
     case TeamPassResult::CannotCreate:
-        core.ShowStatus("COULD NOT CREATE THE FILE");
+        ShowFailure(core, action, "COULD NOT CREATE THE FILE");
         break;
     case TeamPassResult::Full:
-        core.ShowStatus("THE TEAM FILE IS FULL");
+        ShowFailure(core, action, "THE TEAM FILE IS FULL");
         break;
     case TeamPassResult::Unlinked:
         break;
@@ -133,7 +143,7 @@ void TeamSync::RunLinkRequest(const LinkRequest& request)
     } catch (...) {
         result = request.pass == TeamPass::Create ? TeamPassResult::CannotCreate : TeamPassResult::NotTeamFile;
     }
-    ShowLinkResult(core, request.pass, result);
+    ShowLinkResult(core, request.pass, result, request.action);
 }
 
 bool TeamSync::SyncWhenDue(bool woken, bool writeNow, SteadyTime& nextPass)

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "files/xlsx_reader.h"
 #include "core_test_support.h"
 #include "reports/xlsx_workbook.h"
+#include "tests/album_samples.h"
 #include "tests/report_samples.h"
 #include "tests/unit/language_scope.h"
 #include "tests/unit/spreadsheet_package.h"
@@ -681,6 +683,250 @@ TEST_F(AlbumSyncTest, WriterThreadOfALiveInstance)
 
     core.LinkAlbumFile(table_, false);
     SetSongTitle(core, "Again");
+}
+
+// The table holds one song already; a song that chooses it while it is
+// full, open in a spreadsheet or gone with its folder is linked, and the
+// writer tries again, but the message says that the row is not in it.
+TEST_F(AlbumSyncTest, MessageOfAChoiceIsItsOutcome)
+{
+    const struct {
+        const char* table;
+        std::function<void(const std::string& folder, Song&)> make;
+        const char* message;
+    } cases[] = {
+        {"full",
+         [](const std::string&, Song& song) {
+             std::lock_guard lock(song.core.mutex);
+             song.core.workLog.entries.push_back({"long", "Ann", song.clock.system - 60, song.clock.system,
+                                                  std::string(MaxXlsxInlineSheetBytes, 'n'), false,
+                                                  song.clock.system});
+         },
+         "Album table full - new time stays in this song only."},
+        {"open in a spreadsheet",
+         [](const std::string& folder, Song&) { WriteBytes(folder + "/~$Artist - Album.xlsx", "Ann"); },
+         "Table open in Excel? Trying again shortly."},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        Song first("First");
+        first.core.LinkAlbumFile(table_, true);
+        const std::string before = ReadBytes(table_);
+        Song second("Second");
+        c.make(folder_, second);
+        second.core.LinkAlbumFile(table_, false);
+        EXPECT_EQ(StatusMessage(second.core), c.message) << c.table;
+        EXPECT_EQ(LinkStatus(second.core), c.message) << c.table;
+        EXPECT_EQ(GetAlbumPath(second.core), table_) << c.table;
+        EXPECT_EQ(ReadBytes(table_), before) << c.table;
+    }
+
+    // Once the spreadsheet lets the table go, the row goes in.
+    TearDown();
+    SetUp();
+    Song first("First");
+    first.core.LinkAlbumFile(table_, true);
+    const std::string lock = folder_ + "/~$Artist - Album.xlsx";
+    WriteBytes(lock, "Ann");
+    Song second("Second");
+    second.core.LinkAlbumFile(table_, false);
+    ::unlink(lock.c_str());
+    second.Advance(AlbumRetryInterval);
+    AlbumWriterStep(second.core);
+    EXPECT_EQ(SongWithId(TableSongs(table_), LinkId(second.core))->log, second.LogText());
+}
+
+// Making the workbook of a large table takes long enough that the user may
+// move on meanwhile: it is given up at whichever question comes after, and
+// nothing is written.
+TEST_F(AlbumSyncTest, LargeTableIsGivenUpWhileItIsMade)
+{
+    AlbumTable table{"Artist - Album", 1767312000.0, 0, {}};
+    for (int i = 0; i < 10; ++i)
+        table.songs.push_back({"id" + std::to_string(i), "Track " + std::to_string(i + 1), 1767300000.0 + i, 0, 0,
+                               testing::SampleSongLog(3000, 1800)});
+    int questions = 0;
+    const auto count = [&] {
+        ++questions;
+        return true;
+    };
+    ASSERT_EQ(SaveAlbumTable(table_, table, count), AlbumTableSave::Saved);
+    const std::string saved = ReadBytes(table_);
+    // Asked along the work log too, not only once the workbook is whole.
+    ASSERT_GT(questions, 4);
+
+    for (const int last : {1, questions / 2, questions}) {
+        int asked = 0;
+        EXPECT_EQ(SaveAlbumTable(table_, table, [&] { return ++asked < last; }), AlbumTableSave::Unwanted) << last;
+        EXPECT_EQ(asked, last);
+        EXPECT_EQ(ReadBytes(table_), saved) << last;
+    }
+}
+
+// A live song's NEW or CHOOSE, held by the test at one point of the writer's
+// work while a later action overtakes it.
+class OvertakenLink {
+public:
+    explicit OvertakenLink(AlbumLinkPoint at) : at_(at)
+    {
+        core->SetSetting(AutoName, 0);
+        core->SetProjectName("Overtaken");
+    }
+
+    // Runs `overtake` on the writer thread when the writer first reaches the
+    // point, and counts its waits for a busy folder.
+    void Link(const std::string& path, bool create, std::function<void(TimerCore&)> overtake)
+    {
+        core->albumLink.writer->reached = [this, overtake](AlbumLinkPoint point) {
+            if (point == AlbumLinkPoint::FolderBusy)
+                ++folderWaits_;
+            if (point != at_ || overtaken_.exchange(true))
+                return;
+            overtake(*core);
+            overtakeDone_ = true;
+        };
+        core->LinkAlbumFile(path, create);
+    }
+
+    // For the instance's removal, which cannot come from its own writer
+    // thread: the writer waits at the point until removal has begun.
+    void LinkAndRemove(const std::string& path, bool create)
+    {
+        std::atomic<bool> waiting{false};
+        Link(path, create, [&waiting](TimerCore& overtaken) {
+            waiting = true;
+            WaitFor(
+                [&] {
+                    std::lock_guard<std::mutex> lock(overtaken.albumLink.mutex);
+                    return overtaken.albumLink.writer->stop;
+                },
+                std::chrono::seconds(30));
+        });
+        ASSERT_TRUE(WaitFor([&] { return waiting.load(); }, std::chrono::seconds(30)));
+        core.reset();
+    }
+
+    // The writer has left the overtaken request behind: its thread ended, or
+    // it linked the later choice.
+    bool Settled(const std::string& laterPath)
+    {
+        return WaitFor(
+            [&] {
+                if (!core)
+                    return true;
+                std::lock_guard<std::mutex> lock(core->albumLink.mutex);
+                return (!core->albumLink.writer->running && overtakeDone_) ||
+                       (!laterPath.empty() && core->albumLink.albumPath == laterPath);
+            },
+            std::chrono::seconds(30));
+    }
+
+    int FolderWaits() const { return folderWaits_; }
+
+private:
+    // Before the core: its writer thread calls back into them until it ends.
+    const AlbumLinkPoint at_;
+    std::atomic<int> folderWaits_{0};
+    std::atomic<bool> overtaken_{false};
+    std::atomic<bool> overtakeDone_{false};
+    FakeClock clock_;
+
+public:
+    std::unique_ptr<TimerCore> core = std::make_unique<TimerCore>(true, clock_);
+};
+
+// However late in the writer's work the user moves on (UNLINK, another
+// CHOOSE, a state restore, removing the instance), the table the user left
+// keeps no row of this song, the restored project no new link id, and no
+// outcome of the old choice shows.
+TEST_F(AlbumSyncTest, ChoiceOvertakenByALaterActionWritesNothing)
+{
+    enum class Action { Unlink, Choose, Restore, Remove };
+    const struct {
+        const char* name;
+        Action action;
+        bool linksLater;      // the action links a table of its own
+        const char* message;  // the message in the end
+    } actions[] = {
+        {"UNLINK", Action::Unlink, false, "UNLINKED - THE SONG STAYS IN THE TABLE"},
+        {"CHOOSE", Action::Choose, true, "ALBUM CREATED"},
+        {"restore", Action::Restore, false, ""},
+        {"removal", Action::Remove, false, nullptr},
+    };
+    const struct {
+        const char* name;
+        AlbumLinkPoint point;
+    } points[] = {
+        {"folder busy", AlbumLinkPoint::FolderBusy},
+        {"table read", AlbumLinkPoint::TableRead},
+        {"row drafted", AlbumLinkPoint::RowDrafted},
+    };
+    Song neverLinked("Never linked");
+    const std::string unlinkedProject = WriteStateText(neverLinked.core);
+    for (const bool create : {false, true}) {
+        for (const auto& point : points) {
+            for (const auto& action : actions) {
+                TearDown();
+                SetUp();
+                const std::string where =
+                    std::string(create ? "NEW " : "CHOOSE ") + action.name + " at " + point.name;
+                Song other("Other");
+                other.core.LinkAlbumFile(table_, true);
+                const std::string before = ReadBytes(table_);
+                const std::string chosen = create ? folder_ + "/New.xlsx" : table_;
+                const std::string later = root_ + "/Later/Later.xlsx";
+                ASSERT_EQ(::mkdir((root_ + "/Later").c_str(), 0755), 0);
+                std::optional<AlbumFolderLock> otherWriter;
+                if (point.point == AlbumLinkPoint::FolderBusy)
+                    otherWriter.emplace(table_);
+
+                OvertakenLink link(point.point);
+                switch (action.action) {
+                case Action::Unlink: link.Link(chosen, create, [](TimerCore& core) { UnlinkAlbum(core); }); break;
+                case Action::Choose:
+                    link.Link(chosen, create, [&](TimerCore& core) { core.LinkAlbumFile(later, true); });
+                    break;
+                case Action::Restore:
+                    link.Link(chosen, create,
+                              [&](TimerCore& core) { ReadStateText(core, unlinkedProject); });
+                    break;
+                case Action::Remove: link.LinkAndRemove(chosen, create); break;
+                }
+                ASSERT_TRUE(link.Settled(action.linksLater ? later : "")) << where;
+                otherWriter.reset();
+
+                EXPECT_EQ(ReadBytes(table_), before) << where;
+                EXPECT_FALSE(StampAlbumFile(folder_ + "/New.xlsx").exists) << where;
+                // Waited no more for the busy folder once overtaken.
+                EXPECT_EQ(link.FolderWaits(), point.point == AlbumLinkPoint::FolderBusy ? 1 : 0) << where;
+                if (action.action != Action::Remove) {
+                    EXPECT_EQ(GetAlbumPath(*link.core), action.linksLater ? later : "") << where;
+                    EXPECT_EQ(LinkId(*link.core).empty(), !action.linksLater) << where;
+                    EXPECT_EQ(StatusMessage(*link.core), action.message) << where;
+                }
+            }
+        }
+    }
+}
+
+// A choice that fails shows its failure only while it is the user's latest.
+TEST_F(AlbumSyncTest, FailureOfAnOvertakenChoiceIsNotShown)
+{
+    const struct {
+        std::string path;
+        bool create;
+        AlbumLinkPoint point;
+    } cases[] = {
+        {folder_ + "/Missing.xlsx", false, AlbumLinkPoint::TableRead},
+        {root_ + "/Gone/Album.xlsx", true, AlbumLinkPoint::RowDrafted},
+    };
+    for (const auto& c : cases) {
+        OvertakenLink link(c.point);
+        link.Link(c.path, c.create, [](TimerCore& core) { UnlinkAlbum(core); });
+        ASSERT_TRUE(link.Settled("")) << c.path;
+        EXPECT_EQ(StatusMessage(*link.core), "UNLINKED - THE SONG STAYS IN THE TABLE") << c.path;
+    }
 }
 
 }  // namespace

@@ -4,14 +4,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <sys/file.h>
-#include <sys/wait.h>
 #include <thread>
 #include <utility>
-#include <unistd.h>
 #include <vector>
 
 #include "core/album/album_link.h"
@@ -127,75 +123,10 @@ TEST_F(InstanceRegistryTest, DestroyingAnActiveInstanceHandsThePrimaryOn)
     EXPECT_NE(Registry().lastTransportUs, -1);  // destruction leaves the stamps alone
 }
 
-// Another process that holds the locks of a shared folder until it is told
-// to let go: the folder's own lock and the team file's.
-class FolderLockHolder {
-public:
-    explicit FolderLockHolder(const std::vector<std::string>& paths)
-    {
-        int ready[2];
-        int release[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        EXPECT_EQ(::pipe(release), 0);
-        child_ = ::fork();
-        if (child_ == 0) {
-            // The fork copied every descriptor of the test, among them one
-            // with which a thread of the instance may hold the folder's lock
-            // right now: kept here, that lock would never end.
-            for (int fd = 3; fd < 1024; ++fd) {
-                if (fd != ready[1] && fd != release[0])
-                    ::close(fd);
-            }
-            for (const std::string& path : paths) {
-                // The folder itself, or a lock file made here if need be.
-                int fd = ::open(path.c_str(), O_RDONLY);
-                if (fd < 0)
-                    fd = ::open(path.c_str(), O_RDONLY | O_CREAT, 0644);
-                if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
-                    ::_exit(1);
-            }
-            char byte = 1;
-            if (::write(ready[1], &byte, 1) != 1)
-                ::_exit(1);
-            while (::read(release[0], &byte, 1) > 0) {
-            }
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        release_ = release[1];
-        char byte = 0;
-        EXPECT_EQ(::read(ready[0], &byte, 1), 1);
-        ::close(ready[0]);
-    }
-
-    ~FolderLockHolder()
-    {
-        ::close(release_);
-        int status = 0;
-        ::waitpid(child_, &status, 0);
-    }
-
-private:
-    pid_t child_ = -1;
-    int release_ = -1;
-};
-
-// The busy mutex tells that a write of the album table is under way: it is
-// held for the whole read, merge and write.
-bool AlbumWriteUnderWay(TimerCore& core)
-{
-    for (int busy = 0; busy < 10; ++busy) {
-        if (core.albumLink.writer->fileMutex.try_lock()) {
-            core.albumLink.writer->fileMutex.unlock();
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-TEST(DyingInstanceTest, LeavesTheRegistryBeforeWaitingForItsSharedFolder)
+// The writer thread of a dying instance may be at work on a large album
+// table, which takes a while to finish: the instance leaves the registry
+// before it waits for that thread, so that another one counts meanwhile.
+TEST(DyingInstanceTest, LeavesTheRegistryBeforeWaitingForItsAlbumWriter)
 {
     char pattern[] = "/tmp/korvane-dying-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -204,46 +135,28 @@ TEST(DyingInstanceTest, LeavesTheRegistryBeforeWaitingForItsSharedFolder)
     TimerCore heir(true);
     dying->SetSetting(AutoName, 0);
     dying->SetProjectName("Song");
-    ASSERT_TRUE(testing::CreateTeamFileAndWait(*dying, folder + "/Band.korvane"));
-    dying->LinkAlbumFile(folder + "/Album.xlsx", true);
     heir.SetSetting(AutoName, 0);
     heir.SetSetting(Running, 1);
     SetActive(*dying, true);
     SetActive(heir, true);
     ASSERT_TRUE(IsPrimary(*dying));
 
-    {
-        auto holder = std::make_unique<FolderLockHolder>(std::vector<std::string>{folder, folder + "/.Band.korvane.lock"});
-        // A new title goes to the table at once, which now waits for the
-        // folder.
-        SetSongTitle(*dying, "Renamed");
-        bool underWay = false;
-        // The writer steps about once a second; a loaded machine may take
-        // several.
-        for (int i = 0; i < 2000 && !underWay; ++i) {
-            underWay = AlbumWriteUnderWay(*dying);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_TRUE(underWay);
-
-        std::atomic<bool> destroyed{false};
-        std::thread destruction([&] {
-            dying.reset();
-            destroyed = true;
-        });
-        bool handedOn = false;
-        for (int i = 0; i < 4000 && !handedOn; ++i) {
-            handedOn = IsPrimary(heir);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        const bool stillWaiting = !destroyed;
-        heir.Tick();
-        EXPECT_TRUE(handedOn);
-        EXPECT_TRUE(stillWaiting);
-        EXPECT_EQ(heir.counterState, 2);
-        holder.reset();
-        destruction.join();
-    }
+    // The writer stays in the middle of a NEW until the heir has taken over;
+    // were that to wait for the writer, it would wait out the deadline.
+    std::atomic<bool> held{false};
+    std::atomic<bool> handedOnWhileHeld{false};
+    dying->albumLink.writer->reached = [&](AlbumLinkPoint point) {
+        if (point != AlbumLinkPoint::TableRead)
+            return;
+        held = true;
+        handedOnWhileHeld = testing::WaitFor([&] { return IsPrimary(heir); }, std::chrono::seconds(30));
+    };
+    dying->LinkAlbumFile(folder + "/Album.xlsx", true);
+    ASSERT_TRUE(testing::WaitFor([&] { return held.load(); }, std::chrono::seconds(30)));
+    dying.reset();
+    EXPECT_TRUE(handedOnWhileHeld);
+    heir.Tick();
+    EXPECT_EQ(heir.counterState, 2);
     SetActive(heir, false);
     std::system(("rm -rf '" + folder + "'").c_str());
 }

@@ -733,6 +733,37 @@ TEST_F(TeamSyncTest, LastActionOnTheLinkStandsOverAJoinUnderWay)
     }
 }
 
+// A CREATE or JOIN that fails after the user has unlinked shows no failure:
+// the message of the UNLINK stands.
+TEST_F(TeamSyncTest, FailureOfAnOvertakenLinkIsNotShown)
+{
+    Write(folder / "Notes.txt", "not a team file\n");
+    const struct {
+        fs::path path;
+        bool create;
+    } cases[] = {
+        {folder / "Notes.txt", false},
+        {folder / "Gone" / "Team.korvane", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        GateClock gate;
+        gate.inner = clock;
+        TimerCore core(true, gate);
+        gate.Arm();
+        if (c.create)
+            core.CreateTeamFile(c.path.string());
+        else
+            core.JoinTeamFile(c.path.string());
+        ASSERT_TRUE(gate.WaitReached());
+        core.UnlinkTeam();
+        gate.Open();
+        // Ends the thread once it is done with the request.
+        core.teamSync->Stop();
+        EXPECT_STREQ(Read(core, &TimerCore::statusMessage), "UNLINKED - THE LOG STAYS AS IT IS");
+    }
+}
+
 // CREATE on a live instance runs on its sync thread: it neither waits for
 // the lock of a pass under way nor writes on the calling thread, and shows
 // its result once it ran.

@@ -46,6 +46,9 @@ struct KeySlot {
 constexpr KeySlot kKeySlots[] = {
     {Slot::Argument, "Translate", 0},
     {Slot::Argument, "ShowStatus", 0},
+    {Slot::Argument, "ShowStatusLocked", 0},
+    {Slot::Argument, "ShowIfStillLatest", 2},
+    {Slot::Argument, "ShowFailure", 2},
     {Slot::Argument, "FileDialog", 1},
     {Slot::Argument, "ReportLabel", 0},
     {Slot::Argument, "HeadingCell", 0},
@@ -62,6 +65,7 @@ constexpr KeySlot kKeySlots[] = {
     {Slot::TableField, "kRows", 2},
     {Slot::Returned, "WriteExportFile"},
     {Slot::Returned, "FailureMessage"},
+    {Slot::Returned, "NotSavedText"},
 };
 constexpr int kEveryArgument = -1;
 
