@@ -1,7 +1,8 @@
 // What the editor copies from the core: the main view's display data and the
 // overlay's snapshot, taken about ten times a second while the timer counts,
 // with a 10,000-entry log and with and without an album of 100,000 entries
-// linked (the second argument).
+// linked (the second argument); and what keeping the album's totals costs
+// the writer when it reads the table back.
 
 #include <benchmark/benchmark.h>
 
@@ -66,6 +67,25 @@ void BM_TakeOverlaySnapshotAfterAnotherSongChanged(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TakeOverlaySnapshotAfterAnotherSongChanged)->Args({10000, 100000})->Unit(benchmark::kMicrosecond);
+
+// The writer's side: the rows read back from the table, one of them changed,
+// put in place of the link's under its mutex.
+void BM_PutAlbumRowsReadBack(benchmark::State& state)
+{
+    bench::ManualClock clock;
+    auto core = bench::CoreWithLog(clock, 0);
+    bench::LinkAlbum(*core, static_cast<int>(state.range(0)));
+    std::vector<AlbumSong> readBack = core->albumLink.songs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        readBack[0].base += 1;
+        std::vector<AlbumSong> songs = readBack;
+        state.ResumeTiming();
+        std::lock_guard<std::mutex> lock(core->albumLink.mutex);
+        core->albumLink.songs = std::move(songs);
+    }
+}
+BENCHMARK(BM_PutAlbumRowsReadBack)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korvane
