@@ -106,7 +106,7 @@ TEST(AlbumSongListTest, ARowKeepsItsStampExactlyWhileItStaysAsItWas)
 
 // Each kind of change reaches the ALBUM page's rows, and only a song that
 // changed is summarised again: a summary parses the song's whole log.
-TEST(AlbumViewTest, RowsFollowEveryChangeAndOnlyChangedSongsAreSummarisedAgain)
+TEST(AlbumViewRowsTest, RowsFollowEveryChangeAndOnlyChangedSongsAreSummarisedAgain)
 {
     const struct {
         const char* change;
@@ -180,8 +180,9 @@ TEST(AlbumViewTest, RowsFollowEveryChangeAndOnlyChangedSongsAreSummarisedAgain)
 }
 
 // Through the writer and a real table: another song's row that the writer
-// reads back and this song's own row that it writes show their new totals.
-using AlbumViewWriterTest = testing::TempFolderTest;
+// reads back and this song's own row that it writes, the counting entry's
+// too, show their new totals.
+using AlbumViewRowsWriterTest = testing::TempFolderTest;
 
 // Each song's writer takes its step a second after the last.
 void Step(Song& song)
@@ -190,7 +191,7 @@ void Step(Song& song)
     AlbumWriterStep(song.core);
 }
 
-TEST_F(AlbumViewWriterTest, SongsChangedThroughTheTableShowTheirNewTotals)
+TEST_F(AlbumViewRowsWriterTest, SongsChangedThroughTheTableShowTheirNewTotals)
 {
     const std::string table = (dir_ / "Album.xlsx").string();
     Song mine("Mine");
@@ -217,6 +218,16 @@ TEST_F(AlbumViewWriterTest, SongsChangedThroughTheTableShowTheirNewTotals)
     EXPECT_EQ(Shown(snapshot), "*Mine 105, Other 90");
     EXPECT_EQ(snapshot.albumSeconds, 195);
     EXPECT_EQ(Summaries(mine.core) - summaries, 1u) << "only the own song is summarised again";
+
+    // The counting entry's growth reaches the table, and the page, at the
+    // writer's interval.
+    testing::Count(mine.core, 10);
+    Step(mine);
+    testing::Count(mine.core, 20);
+    mine.Advance(AlbumWriteInterval);
+    Step(mine);
+    mine.core.TakeOverlaySnapshot(snapshot);
+    EXPECT_EQ(Shown(snapshot), "*Mine 135, Other 90");
 }
 
 }  // namespace
