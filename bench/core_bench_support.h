@@ -54,10 +54,10 @@ inline std::unique_ptr<TimerCore> CoreWithLog(const Clock& clock, int entries)
     return core;
 }
 
-// Links `core` to an album of songs of 10,000 entries each, `entries` in all
-// (none: no album), with the core's own log as its own row, as the writer
+// Links `core` to an album of songs of `perSong` entries each, `entries` in
+// all (none: no album), with the core's own log as its own row, as the writer
 // leaves the link after its last write. Nothing is read or written.
-inline void LinkAlbum(TimerCore& core, int entries)
+inline void LinkAlbum(TimerCore& core, int entries, int perSong)
 {
     if (entries <= 0)
         return;
@@ -66,9 +66,9 @@ inline void LinkAlbum(TimerCore& core, int entries)
     link.albumPath = "/srv/share/Artist/Album.xlsx";
     link.linkId = "0000000000000000";
     std::vector<AlbumSong> songs;
-    for (int song = 0; song * 10000 < entries; ++song)
+    for (int song = 0; song * perSong < entries; ++song)
         songs.push_back({"id" + std::to_string(song), "Track " + std::to_string(song + 1), 1767300000.0 + song,
-                         600, 0, testing::SampleSongLog(std::min(10000, entries - song * 10000), 1800)});
+                         600, 0, testing::SampleSongLog(std::min(perSong, entries - song * perSong), 1800)});
     link.songs = std::move(songs);
     link.ownSong = {link.linkId, "Own song", 1767400000.0, 0, 0, WriteWorkLog(core.workLog)};
     link.ownSongValid = true;

@@ -1,8 +1,9 @@
 // What the editor copies from the core: the main view's display data and the
 // overlay's snapshot, taken about ten times a second while the timer counts,
 // with a 10,000-entry log and with and without an album of 100,000 entries
-// linked (the second argument); and what keeping the album's totals costs
-// the writer when it reads the table back.
+// linked (the second argument) in songs of 10,000 entries or of one (the
+// third); and what keeping the album's totals costs the writer when it reads
+// the table back.
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +35,7 @@ void BM_TakeOverlaySnapshot(benchmark::State& state)
 {
     bench::ManualClock clock;
     auto core = bench::CoreWithLog(clock, static_cast<int>(state.range(0)));
-    bench::LinkAlbum(*core, static_cast<int>(state.range(1)));
+    bench::LinkAlbum(*core, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
     OverlaySnapshot snapshot;
     for (auto _ : state) {
         core->workLog.entries.back().end += 0.1;
@@ -42,7 +43,11 @@ void BM_TakeOverlaySnapshot(benchmark::State& state)
         benchmark::DoNotOptimize(snapshot.entries.data());
     }
 }
-BENCHMARK(BM_TakeOverlaySnapshot)->Args({10000, 0})->Args({10000, 100000})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TakeOverlaySnapshot)
+    ->Args({10000, 0, 0})
+    ->Args({10000, 100000, 10000})
+    ->Args({10000, 100000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // Another song's row changes before every snapshot, as when the writer reads
 // back a table that another instance wrote: that song alone is new.
@@ -50,7 +55,7 @@ void BM_TakeOverlaySnapshotAfterAnotherSongChanged(benchmark::State& state)
 {
     bench::ManualClock clock;
     auto core = bench::CoreWithLog(clock, static_cast<int>(state.range(0)));
-    bench::LinkAlbum(*core, static_cast<int>(state.range(1)));
+    bench::LinkAlbum(*core, static_cast<int>(state.range(1)), 10000);
     OverlaySnapshot snapshot;
     for (auto _ : state) {
         state.PauseTiming();
@@ -74,7 +79,7 @@ void BM_PutAlbumRowsReadBack(benchmark::State& state)
 {
     bench::ManualClock clock;
     auto core = bench::CoreWithLog(clock, 0);
-    bench::LinkAlbum(*core, static_cast<int>(state.range(0)));
+    bench::LinkAlbum(*core, static_cast<int>(state.range(0)), 10000);
     std::vector<AlbumSong> readBack = core->albumLink.songs;
     for (auto _ : state) {
         state.PauseTiming();

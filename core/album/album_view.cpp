@@ -101,6 +101,7 @@ void BuildRows(AlbumLink& link, AlbumViewCache& cache, bool ownShown)
     }
     cache.totalsByStamp.swap(totals);
     cache.songsStamp = link.songs.Stamp();
+    cache.rowsStamp = NewAlbumStamp();
     cache.linkId = link.linkId;
 }
 
@@ -114,14 +115,12 @@ void ForgetRows(AlbumViewCache& cache)
     cache.rows = {};
 }
 
-// Fills the album fields of an AlbumView or an OverlaySnapshot, which have
-// the same names; the rows are assigned over the ones `out` holds, reusing
-// their storage.
+// The link's mutex is held. Fills the texts of an AlbumView or an
+// OverlaySnapshot, which have the same names; false without an album.
 template <typename View>
-void FillAlbumFields(AlbumLink& link, const std::string& projectName, const std::string& offeredAlbumPath,
-                     View& out)
+bool FillAlbumTexts(AlbumLink& link, const std::string& projectName, const std::string& offeredAlbumPath,
+                    View& out)
 {
-    std::lock_guard<std::mutex> lock(link.mutex);
     out.offeredAlbum = offeredAlbumPath.empty() ? std::string() : FileStem(offeredAlbumPath);
     if (link.albumPath.empty()) {
         ForgetRows(link.view);
@@ -129,21 +128,22 @@ void FillAlbumFields(AlbumLink& link, const std::string& projectName, const std:
         out.albumFolder.clear();
         out.albumStatus = {};
         out.songTitle.clear();
-        out.albumRows.clear();
-        out.albumSeconds = 0;
-        return;
+        return false;
     }
     out.albumName = FileStem(link.albumPath);
     out.albumFolder = FolderDisplay(link.albumPath);
     out.albumStatus = link.status;
     out.songTitle = link.songTitle.empty() ? projectName : link.songTitle;
+    return true;
+}
 
-    AlbumViewCache& cache = link.view;
+// The link's mutex is held and an album linked.
+const AlbumViewCache& CurrentRows(AlbumLink& link)
+{
     const bool ownShown = link.ownSongValid && !link.ownSong.id.empty();
-    if (!RowsStand(link, cache, ownShown))
-        BuildRows(link, cache, ownShown);
-    out.albumRows = cache.rows;
-    out.albumSeconds = cache.seconds;
+    if (!RowsStand(link, link.view, ownShown))
+        BuildRows(link, link.view, ownShown);
+    return link.view;
 }
 
 }  // namespace
@@ -151,15 +151,34 @@ void FillAlbumFields(AlbumLink& link, const std::string& projectName, const std:
 AlbumView BuildAlbumView(AlbumLink& link, const std::string& projectName,
                          const std::string& offeredAlbumPath)
 {
+    std::lock_guard<std::mutex> lock(link.mutex);
     AlbumView view;
-    FillAlbumFields(link, projectName, offeredAlbumPath, view);
+    if (FillAlbumTexts(link, projectName, offeredAlbumPath, view)) {
+        const AlbumViewCache& rows = CurrentRows(link);
+        view.albumRows = rows.rows;
+        view.albumSeconds = rows.seconds;
+    }
     return view;
 }
 
 void FillAlbumSnapshot(AlbumLink& link, const std::string& projectName, const std::string& offeredAlbumPath,
                        OverlaySnapshot& snapshot)
 {
-    FillAlbumFields(link, projectName, offeredAlbumPath, snapshot);
+    std::lock_guard<std::mutex> lock(link.mutex);
+    if (!FillAlbumTexts(link, projectName, offeredAlbumPath, snapshot)) {
+        snapshot.albumRows.clear();
+        snapshot.albumRowsStamp = 0;
+        snapshot.albumSeconds = 0;
+        return;
+    }
+    const AlbumViewCache& rows = CurrentRows(link);
+    // An album may hold many songs: rows the snapshot holds already are not
+    // copied again.
+    if (snapshot.albumRowsStamp != rows.rowsStamp) {
+        snapshot.albumRows = rows.rows;
+        snapshot.albumRowsStamp = rows.rowsStamp;
+    }
+    snapshot.albumSeconds = rows.seconds;
 }
 
 SongSummary SummariseSong(const AlbumSong& song)

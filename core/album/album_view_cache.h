@@ -20,6 +20,7 @@ struct AlbumViewCache {
     double ownTotal = 0;
     std::unordered_map<std::uint64_t, double> totalsByStamp;
     std::vector<AlbumRow> rows;  // natural title order
+    std::uint64_t rowsStamp = 0;  // new with every build of `rows`
     double seconds = 0;
     // Songs summarised so far; each was a parse of the song's whole log.
     std::uint64_t summaries = 0;

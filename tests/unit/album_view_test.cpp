@@ -104,6 +104,23 @@ TEST(AlbumSongListTest, ARowKeepsItsStampExactlyWhileItStaysAsItWas)
     EXPECT_TRUE(list.SongStamps().empty());
 }
 
+// Shown as "Bridge 50, Intro 300, *Own 60": the table's copy of the own row
+// yields to the own row.
+void LinkThreeSongs(TimerCore& core)
+{
+    AlbumLink& link = core.albumLink;
+    std::lock_guard<std::mutex> lock(link.mutex);
+    link.albumPath = "/m/Artist/Album.xlsx";
+    link.linkId = "own";
+    link.songs = {
+        {"a", "Intro", 1, 0, 0, LogOf(300)},
+        {"b", "Bridge", 1, 50, 0, ""},
+        {"own", "Own (table)", 1, 0, 0, LogOf(10)},
+    };
+    link.ownSong = {"own", "Own", 2, 0, 0, LogOf(60)};
+    link.ownSongValid = true;
+}
+
 // Each kind of change reaches the ALBUM page's rows, and only a song that
 // changed is summarised again: a summary parses the song's whole log.
 TEST(AlbumViewRowsTest, RowsFollowEveryChangeAndOnlyChangedSongsAreSummarisedAgain)
@@ -152,19 +169,7 @@ TEST(AlbumViewRowsTest, RowsFollowEveryChangeAndOnlyChangedSongsAreSummarisedAga
     for (const auto& c : cases) {
         FakeClock clock;
         TimerCore core(false, clock);
-        {
-            AlbumLink& link = core.albumLink;
-            std::lock_guard<std::mutex> lock(link.mutex);
-            link.albumPath = "/m/Artist/Album.xlsx";
-            link.linkId = "own";
-            link.songs = {
-                {"a", "Intro", 1, 0, 0, LogOf(300)},
-                {"b", "Bridge", 1, 50, 0, ""},
-                {"own", "Own (table)", 1, 0, 0, LogOf(10)},
-            };
-            link.ownSong = {"own", "Own", 2, 0, 0, LogOf(60)};
-            link.ownSongValid = true;
-        }
+        LinkThreeSongs(core);
         OverlaySnapshot snapshot;
         core.TakeOverlaySnapshot(snapshot);
         ASSERT_EQ(Shown(snapshot), "Bridge 50, Intro 300, *Own 60");
@@ -177,6 +182,31 @@ TEST(AlbumViewRowsTest, RowsFollowEveryChangeAndOnlyChangedSongsAreSummarisedAga
         core.TakeOverlaySnapshot(snapshot);
         EXPECT_EQ(Summaries(core) - before, c.summarised) << c.change;
     }
+}
+
+// While the timer counts the overlay is filled ten times a second: a fill
+// after a tick copies none of the album's rows again.
+TEST(AlbumViewRowsTest, RowsTheSnapshotHoldsAreNotCopiedAgain)
+{
+    FakeClock clock;
+    TimerCore core(false, clock);
+    LinkThreeSongs(core);
+    OverlaySnapshot snapshot;
+    core.TakeOverlaySnapshot(snapshot);
+    const std::uint64_t held = snapshot.albumRowsStamp;
+    testing::Count(core, 1);
+    core.TakeOverlaySnapshot(snapshot);
+    EXPECT_EQ(snapshot.albumRowsStamp, held);
+
+    // Rows built again, or those of another core, are copied.
+    ReplaceSongs(core, [](auto& songs) { songs[1].base = 80; });
+    core.TakeOverlaySnapshot(snapshot);
+    EXPECT_NE(snapshot.albumRowsStamp, held);
+    EXPECT_EQ(Shown(snapshot), "Bridge 80, Intro 300, *Own 60");
+    TimerCore other(false, clock);
+    LinkThreeSongs(other);
+    other.TakeOverlaySnapshot(snapshot);
+    EXPECT_EQ(Shown(snapshot), "Bridge 50, Intro 300, *Own 60");
 }
 
 // Through the writer and a real table: another song's row that the writer
