@@ -30,8 +30,8 @@ struct SongSummary {
 };
 
 // Takes the link's mutex for the whole build. The rows come from the link's
-// view cache, built again only when the songs changed, and then only the
-// songs that changed are summarised again.
+// view cache, built again only when its songs or its own row changed, and
+// then only the songs that changed are summarised again.
 AlbumView BuildAlbumView(AlbumLink& link, const std::string& projectName,
                          const std::string& offeredAlbumPath);
 // The same into the album fields of an overlay snapshot, over what it holds.
