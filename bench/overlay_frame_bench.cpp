@@ -174,19 +174,24 @@ BENCHMARK(BM_WorkLogFrameTextOfNoWidth)
 
 // The editor's idle check with the WORK LOG page open, ten times a second:
 // with the core's revision unchanged it takes no snapshot; with a change
-// since the last check (as while the timer counts) it takes one.
+// since the last check (as while the timer counts) it takes one. The second
+// argument is the size of the album linked, in entries (0: none), the third
+// the entries of each of its songs.
 template <bool kModelChanged>
 void OverlayIdleCheck(benchmark::State& state)
 {
     korvane::bench::ManualClock clock;
     auto core = korvane::bench::CoreWithLog(clock, static_cast<int>(state.range(0)));
+    korvane::bench::LinkAlbum(*core, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
     BenchHost host(*core);
     BenchOverlay overlay(host, {44, 78, 754, 305});
     overlay.UiState().tab = 1;
     std::uint64_t revision = 0;
     for (auto _ : state) {
-        if (kModelChanged)
+        if (kModelChanged) {
             ++revision;
+            core->workLog.entries.back().end += 0.1;
+        }
         benchmark::DoNotOptimize(overlay.FrameDigest(revision));
     }
 }
@@ -195,12 +200,16 @@ void BM_OverlayIdleCheck(benchmark::State& state)
 {
     OverlayIdleCheck<false>(state);
 }
-BENCHMARK(BM_OverlayIdleCheck)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverlayIdleCheck)->Args({10000, 0, 0})->Args({10000, 100000, 10000})->Unit(benchmark::kMicrosecond);
 
 void BM_OverlayIdleCheckAfterAChange(benchmark::State& state)
 {
     OverlayIdleCheck<true>(state);
 }
-BENCHMARK(BM_OverlayIdleCheckAfterAChange)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverlayIdleCheckAfterAChange)
+    ->Args({10000, 0, 0})
+    ->Args({10000, 100000, 10000})
+    ->Args({10000, 100000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -65,14 +65,7 @@ void TimerCore::TakeOverlaySnapshot(OverlaySnapshot& snapshot)
     // The album another instance of this module linked last is offered here.
     if (std::string offered = OfferedAlbumFor(workLog.instanceId); !offered.empty())
         offeredAlbumPath = std::move(offered);
-    AlbumView album = BuildAlbumView(albumLink, projectName, offeredAlbumPath);
-    snapshot.albumName = std::move(album.albumName);
-    snapshot.albumFolder = std::move(album.albumFolder);
-    snapshot.albumStatus = std::move(album.albumStatus);
-    snapshot.songTitle = std::move(album.songTitle);
-    snapshot.offeredAlbum = std::move(album.offeredAlbum);
-    snapshot.albumRows = std::move(album.albumRows);
-    snapshot.albumSeconds = album.albumSeconds;
+    FillAlbumSnapshot(albumLink, projectName, offeredAlbumPath, snapshot);
 }
 
 }  // namespace korvane

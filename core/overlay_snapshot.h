@@ -40,6 +40,9 @@ struct OverlaySnapshot {
     std::string songTitle;
     std::string offeredAlbum;
     std::vector<AlbumRow> albumRows;
+    // Which build of the album's rows `albumRows` holds (0: none), so that
+    // unchanged rows are not copied again.
+    std::uint64_t albumRowsStamp = 0;
     double albumSeconds = 0;
     std::int32_t albumScrollRow = 0;      // editor
     std::string logoName;

@@ -8,22 +8,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/album/album_song_list.h"
+#include "core/album/album_view_cache.h"
 #include "core/status_line.h"
 
 namespace korvane {
 
 struct AlbumWriter;
 struct TimerCore;
-
-// One row of an album table: one song's project, keyed by its link id.
-struct AlbumSong {
-    std::string id;
-    std::string title;
-    double updated = 0;
-    double base = 0;
-    double extra = 0;
-    std::string log;  // the song's whole "KORVANE-LOG" text
-};
 
 // This project's side of an album table. Taken after the TimerCore mutex
 // when both are held.
@@ -38,9 +30,11 @@ struct AlbumLink {
     std::string linkId;
     std::string songTitle;
     StatusLine status;
-    std::vector<AlbumSong> songs;
+    AlbumSongList songs;
     AlbumSong ownSong;
     bool ownSongValid = false;
+    // The ALBUM page's rows as last built from the link.
+    AlbumViewCache view;
     std::thread writerThread;
     // What the writer thread keeps between its steps (core/album/album_sync.h).
     std::unique_ptr<AlbumWriter> writer;

@@ -29,9 +29,14 @@ struct SongSummary {
     std::map<std::string, double> perUser;
 };
 
-// Takes the link's mutex for the whole build.
+// Takes the link's mutex for the whole build. The rows come from the link's
+// view cache, built again only when its songs or its own row changed, and
+// then only the songs that changed are summarised again.
 AlbumView BuildAlbumView(AlbumLink& link, const std::string& projectName,
                          const std::string& offeredAlbumPath);
+// The same into the album fields of an overlay snapshot, over what it holds.
+void FillAlbumSnapshot(AlbumLink& link, const std::string& projectName, const std::string& offeredAlbumPath,
+                       OverlaySnapshot& snapshot);
 
 SongSummary SummariseSong(const AlbumSong& song);
 

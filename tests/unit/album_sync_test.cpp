@@ -25,6 +25,7 @@
 #include "core/timer_core.h"
 #include "files/xlsx_reader.h"
 #include "core_test_support.h"
+#include "tests/unit/album_song_project.h"
 #include "reports/xlsx_workbook.h"
 #include "tests/album_samples.h"
 #include "tests/report_samples.h"
@@ -37,6 +38,7 @@ namespace {
 using testing::Count;
 using testing::FakeClock;
 using testing::LanguageScope;
+using testing::Song;
 using testing::WaitFor;
 
 std::string ReadBytes(const std::string& path)
@@ -85,30 +87,6 @@ std::string LinkId(TimerCore& core)
     std::lock_guard<std::mutex> lock(core.albumLink.mutex);
     return core.albumLink.linkId;
 }
-
-// One song's project: its own clock, name and some logged time.
-struct Song {
-    explicit Song(const std::string& name)
-    {
-        core.SetSetting(AutoName, 0);
-        core.SetProjectName(name);
-        Log(60);
-    }
-    void Log(double seconds)
-    {
-        std::lock_guard lock(core.mutex);
-        core.workLog.AddWorkedTime(core.userName, seconds, clock.system);
-        core.workLog.currentEntryId.clear();
-    }
-    void Advance(double seconds) { clock.Advance(seconds); }
-    std::string LogText()
-    {
-        std::lock_guard lock(core.mutex);
-        return WriteWorkLog(core.workLog);
-    }
-    FakeClock clock;
-    TimerCore core{false, clock};
-};
 
 class AlbumSyncTest : public ::testing::Test {
 protected:
