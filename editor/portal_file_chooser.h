@@ -59,6 +59,8 @@ private:
     void Drop();
     // Asks the bus which program owns the portal's name.
     bool AskOwner();
+    // Has the bus tell us when the portal's unique name leaves it.
+    void WatchPortal();
     bool SendCall();
     void Close(const std::string& portal, const std::string& path);
     // Hands what libdbus can write now to the socket, without waiting.
@@ -89,6 +91,8 @@ private:
     bool startAsked = false;
     // The portal's unique name, as the bus named it.
     std::string portal;
+    // The portal whose leaving the bus tells us of, on this connection.
+    std::string watchedPortal;
     std::uint32_t callSerial = 0;
     // The Request object's path as the portal named it in its reply; empty
     // until that reply.
