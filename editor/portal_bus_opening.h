@@ -29,7 +29,8 @@ public:
     BusOpening(const BusOpening&) = delete;
     BusOpening& operator=(const BusOpening&) = delete;
 
-    // Once Open, `*connection` is the connection, handed over once.
+    // Once Open, `*connection` is the connection, handed over to this
+    // opening alone; the opening has then served.
     State Take(DBusConnection** connection);
 
 private:

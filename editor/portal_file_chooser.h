@@ -29,7 +29,8 @@ class BusOpening;
 // calls included: the bus itself names the portal (the unique name that owns
 // org.freedesktop.portal.Desktop), the call goes to that name, and only its
 // reply and a Response of the portal's own shape from it, for the Request
-// object it named, are read.
+// object it named, are read. The bus also tells when that name leaves it:
+// the dialog went with the portal, and the request fails.
 class PortalFileChooser {
 public:
     // A bus that does not answer within `patience` (a bus that accepts and
