@@ -61,8 +61,8 @@ void KeepLibraryLoaded()
         dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
-// The connects of the process by address, for the editors' threads alone:
-// a connect that ends with nobody waiting leaves its entry expired.
+// The connects of the process by address, for the editors' threads alone;
+// an entry expires once its connect has ended and nobody holds it.
 struct Connects {
     std::mutex mutex;
     std::map<std::string, std::weak_ptr<PendingConnect>> byAddress;
