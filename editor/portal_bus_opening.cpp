@@ -4,15 +4,25 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 namespace DISTRHO {
 
-struct BusOpening::Shared {
+// One connect to an address and the openings that wait on it. The connect's
+// thread touches nothing else, so that it may end at any time, even while
+// the host unloads or exits.
+struct PendingConnect {
     std::mutex mutex;
+    std::thread thread;
+    int waiters = 0;
     bool done = false;
-    bool abandoned = false;
+    // Whether the connect got through: once one opening has taken the
+    // connection, another that waited on it connects again.
+    bool opened = false;
     DBusConnection* connection = nullptr;
 };
 
@@ -51,63 +61,137 @@ void KeepLibraryLoaded()
         dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
+// The connects of the process by address, for the editors' threads alone;
+// an entry expires once its connect has ended and nobody holds it.
+struct Connects {
+    std::mutex mutex;
+    std::map<std::string, std::weak_ptr<PendingConnect>> byAddress;
+};
+
+Connects& ConnectsOfTheProcess()
+{
+    static Connects connects;
+    return connects;
+}
+
+std::shared_ptr<PendingConnect> Launch(const std::string& address)
+{
+    auto connect = std::make_shared<PendingConnect>();
+    connect->waiters = 1;
+    try {
+        std::thread thread([connect, address] {
+            DBusConnection* opened = dbus_connection_open_private(address.c_str(), nullptr);
+            // A session bus that goes away must not end the host.
+            if (opened != nullptr)
+                dbus_connection_set_exit_on_disconnect(opened, false);
+            std::unique_lock<std::mutex> lock(connect->mutex);
+            connect->done = true;
+            connect->opened = opened != nullptr;
+            if (connect->waiters > 0) {
+                connect->connection = opened;
+                return;
+            }
+            lock.unlock();
+            if (opened != nullptr)
+                CloseConnection(opened);
+        });
+        std::lock_guard<std::mutex> lock(connect->mutex);
+        connect->thread = std::move(thread);
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+    return connect;
+}
+
+// The connect to `address` under way, or a new one; null when no thread can
+// start.
+std::shared_ptr<PendingConnect> Join(const std::string& address)
+{
+    Connects& connects = ConnectsOfTheProcess();
+    std::lock_guard<std::mutex> lock(connects.mutex);
+    std::weak_ptr<PendingConnect>& entry = connects.byAddress[address];
+    if (const std::shared_ptr<PendingConnect> running = entry.lock()) {
+        std::lock_guard<std::mutex> waiting(running->mutex);
+        if (!running->done) {
+            ++running->waiters;
+            return running;
+        }
+    }
+    std::shared_ptr<PendingConnect> connect = Launch(address);
+    if (connect != nullptr)
+        entry = connect;
+    return connect;
+}
+
+// The last opening to let go of a connect closes a connection nobody took,
+// and leaves a connect still running to end alone.
+void Leave(PendingConnect& connect)
+{
+    std::thread thread;
+    DBusConnection* untaken = nullptr;
+    bool running = false;
+    {
+        std::lock_guard<std::mutex> lock(connect.mutex);
+        if (--connect.waiters > 0)
+            return;
+        running = !connect.done;
+        thread = std::move(connect.thread);
+        untaken = std::exchange(connect.connection, nullptr);
+    }
+    if (untaken != nullptr)
+        CloseConnection(untaken);
+    if (!thread.joinable())
+        return;
+    if (running) {
+        KeepLibraryLoaded();
+        thread.detach();
+    } else {
+        // The thread has only its lock left to let go.
+        thread.join();
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<BusOpening> BusOpening::Start(const std::string& address)
 {
     if (!NamesOnlySockets(address))
         return nullptr;
-    auto shared = std::make_shared<Shared>();
-    try {
-        std::thread thread([shared, address] {
-            DBusConnection* connection = dbus_connection_open_private(address.c_str(), nullptr);
-            // A session bus that goes away must not end the host.
-            if (connection != nullptr)
-                dbus_connection_set_exit_on_disconnect(connection, false);
-            std::lock_guard<std::mutex> lock(shared->mutex);
-            if (connection != nullptr && shared->abandoned)
-                CloseConnection(connection);
-            else
-                shared->connection = connection;
-            shared->done = true;
-        });
-        return std::unique_ptr<BusOpening>(new BusOpening(std::move(shared), std::move(thread)));
-    } catch (const std::system_error&) {
+    std::shared_ptr<PendingConnect> connect = Join(address);
+    if (connect == nullptr)
         return nullptr;
-    }
+    return std::unique_ptr<BusOpening>(new BusOpening(address, std::move(connect)));
 }
 
-BusOpening::BusOpening(std::shared_ptr<Shared> shared, std::thread thread)
-    : shared(std::move(shared)), thread(std::move(thread))
+BusOpening::BusOpening(std::string address, std::shared_ptr<PendingConnect> connect)
+    : address(std::move(address)), connect(std::move(connect))
 {
 }
 
 BusOpening::~BusOpening()
 {
-    std::unique_lock<std::mutex> lock(shared->mutex);
-    if (shared->done) {
-        if (shared->connection != nullptr)
-            CloseConnection(shared->connection);
-        shared->connection = nullptr;
-        lock.unlock();
-        // The thread has only its lock left to let go.
-        thread.join();
-        return;
-    }
-    shared->abandoned = true;
-    lock.unlock();
-    KeepLibraryLoaded();
-    thread.detach();
+    Leave(*connect);
 }
 
 BusOpening::State BusOpening::Take(DBusConnection** connection)
 {
-    std::lock_guard<std::mutex> lock(shared->mutex);
-    if (!shared->done)
-        return State::Connecting;
-    *connection = shared->connection;
-    shared->connection = nullptr;
-    return *connection != nullptr ? State::Open : State::Failed;
+    {
+        std::lock_guard<std::mutex> lock(connect->mutex);
+        if (!connect->done)
+            return State::Connecting;
+        *connection = std::exchange(connect->connection, nullptr);
+        if (*connection != nullptr)
+            return State::Open;
+        if (!connect->opened)
+            return State::Failed;
+    }
+    // Another opening took the connection this one waited on.
+    std::shared_ptr<PendingConnect> again = Join(address);
+    if (again == nullptr)
+        return State::Failed;
+    Leave(*connect);
+    connect = std::move(again);
+    return State::Connecting;
 }
 
 }  // namespace DISTRHO

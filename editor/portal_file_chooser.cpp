@@ -85,7 +85,28 @@ std::optional<std::string> ObjectPath(DBusMessage* message)
     return std::string(path);
 }
 
+// The bus's word that `name` has left it.
+bool TellsLeaving(DBusMessage* message, const std::string& name)
+{
+    const char* owned = nullptr;
+    const char* before = nullptr;
+    const char* after = nullptr;
+    return dbus_message_is_signal(message, DBUS_INTERFACE_DBUS, "NameOwnerChanged") &&
+           IsFrom(message, DBUS_SERVICE_DBUS) &&
+           dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &owned, DBUS_TYPE_STRING, &before,
+                                 DBUS_TYPE_STRING, &after, DBUS_TYPE_INVALID) &&
+           name == owned && after[0] == '\0';
+}
+
+std::string LeavingRule(const std::string& name)
+{
+    return "type='signal',sender='" DBUS_SERVICE_DBUS "',interface='" DBUS_INTERFACE_DBUS
+           "',member='NameOwnerChanged',arg0='" +
+           name + "'";
+}
+
 const FileAnswer kNoDialog{FileAnswerKind::NoDialog, {}};
+const FileAnswer kDialogLost{FileAnswerKind::Refused, {}};
 
 }  // namespace
 
@@ -250,6 +271,10 @@ std::optional<FileAnswer> PortalFileChooser::Read(DBusMessage* message)
             return kNoDialog;
         return std::nullopt;
     case DBUS_MESSAGE_TYPE_SIGNAL: {
+        // A portal that restarts or crashes takes its dialog along; the
+        // one that may take its name after it knows nothing of it.
+        if (TellsLeaving(message, portal))
+            return handle.empty() ? kNoDialog : kDialogLost;
         if (!IsResponse(message) || !IsFrom(message, portal))
             return std::nullopt;
         const char* path = dbus_message_get_path(message);
@@ -306,6 +331,7 @@ std::optional<FileAnswer> PortalFileChooser::ReadBusAnswer(DBusMessage* message)
         deadline = std::chrono::steady_clock::now() + replyTimeout;
     if (returned && dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID)) {
         portal = name;
+        WatchPortal();
         return SendCall() ? std::nullopt : std::optional<FileAnswer>(kNoDialog);
     }
     // No program owns the name yet: the bus starts the portal where the
@@ -345,6 +371,18 @@ void PortalFileChooser::CloseAbandoned(DBusMessage* message)
     abandoned.erase(late);
 }
 
+// Asked before the call goes out, so that the bus tells of the portal
+// leaving whenever it leaves after the call. No reply is awaited.
+void PortalFileChooser::WatchPortal()
+{
+    if (portal == watchedPortal)
+        return;
+    if (!watchedPortal.empty())
+        dbus_bus_remove_match(connection, LeavingRule(watchedPortal).c_str(), nullptr);
+    dbus_bus_add_match(connection, LeavingRule(portal).c_str(), nullptr);
+    watchedPortal = portal;
+}
+
 void PortalFileChooser::WriteOut()
 {
     // One pass over the socket with no wait; what is left goes out with the
@@ -360,6 +398,7 @@ void PortalFileChooser::Disconnect()
     dbus_connection_unref(connection);
     connection = nullptr;
     uniqueName.clear();
+    watchedPortal.clear();
     helloSerial = 0;
     abandoned.clear();
 }

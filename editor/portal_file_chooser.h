@@ -29,7 +29,8 @@ class BusOpening;
 // calls included: the bus itself names the portal (the unique name that owns
 // org.freedesktop.portal.Desktop), the call goes to that name, and only its
 // reply and a Response of the portal's own shape from it, for the Request
-// object it named, are read.
+// object it named, are read. The bus also tells when that name leaves it:
+// the dialog went with the portal, and the request fails.
 class PortalFileChooser {
 public:
     // A bus that does not answer within `patience` (a bus that accepts and
@@ -59,6 +60,8 @@ private:
     void Drop();
     // Asks the bus which program owns the portal's name.
     bool AskOwner();
+    // Has the bus tell us when the portal's unique name leaves it.
+    void WatchPortal();
     bool SendCall();
     void Close(const std::string& portal, const std::string& path);
     // Hands what libdbus can write now to the socket, without waiting.
@@ -89,6 +92,8 @@ private:
     bool startAsked = false;
     // The portal's unique name, as the bus named it.
     std::string portal;
+    // The portal whose leaving the bus tells us of, on this connection.
+    std::string watchedPortal;
     std::uint32_t callSerial = 0;
     // The Request object's path as the portal named it in its reply; empty
     // until that reply.

@@ -13,6 +13,9 @@ is the last one (so one line answers every later request):
     a path       the user chose this file
     uri URI      the portal answers with this URI as it is
     hold         the dialog stays open until the Request is closed
+    leave        the portal replies with the Request's path and then leaves
+                 the bus with the dialog open, as a front end that crashes
+                 or restarts does
     wrong PATH   the Response carries this file in results of the wrong
                  type, a{ss}; the dialog then stays open
     stranger PATH
@@ -33,6 +36,7 @@ a writer has opened it, so that a test decides when the portal is ready.
     fake_portal.py ANSWER_FILE LOG_FILE READY_FILE [GATE]
 """
 import json
+import os
 import signal
 import sys
 
@@ -171,10 +175,13 @@ def on_chooser_call(connection, sender, path, interface, method, parameters, inv
     answer = next_answer()
     if answer.startswith("forger "):
         forge(invocation, answer[7:])
-    held = answer == "hold" or answer.startswith("forger ")
+    held = answer in ("hold", "leave") or answer.startswith("forger ")
     timeout = 0 if held else GLib.timeout_add(300, respond, sender, handle, answer)
     open_requests[handle] = (registration, timeout)
     invocation.return_value(GLib.Variant("(o)", (handle,)))
+    if answer == "leave":
+        connection.flush_sync(None)
+        os._exit(0)
 
 
 def on_bus(bus, name):

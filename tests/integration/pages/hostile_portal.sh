@@ -7,8 +7,9 @@
 # typed name to which the extension
 # is appended, naming a file that is there, is asked about again with that
 # file, and only a confirmed answer replaces it. With a bus that accepts and
-# never answers (a stopped dbus-daemon): the editor goes on, and the export
-# ends in its failure message.
+# never answers (a stopped dbus-daemon), and with a portal that leaves the
+# bus while its dialog is open: the editor goes on, and the export ends in
+# its failure message.
 #
 #   hostile_portal.sh SESSION_HOST PLUGIN.clap SOURCE_DIR WORK_DIR
 session_host=$1 clap_file=$2 source_dir=$3 work=$4
@@ -18,10 +19,21 @@ export TZ=UTC
 files=$work/files
 mkdir -p "$files"
 page=734x252+54+120
+# The status line, where "EXPORT FAILED" shows.
+message=140x18+430+320
 
 export_csv() {
     click 718 354   # EXPORT ...
     click 560 230   # CSV
+}
+
+# export_failed_shown NAME: the work log page with the export's failure
+# message. The message alone is checked first, while it shows: it covers too
+# few of the page's pixels to fail the page's comparison.
+export_failed_shown() {
+    rest_pointer
+    expect_screen export_failed_message "$work/$1-message.png" "$message"
+    expect_screen work_log_export_failed "$work/$1.png" "$page"
 }
 
 start_portal "wrong $files/planted"
@@ -64,9 +76,19 @@ export_csv
 sleep 1.5
 head -c 3 "$files/Grüße.csv" | cmp -s - <(printf '\xef\xbb\xbf') || fail "the confirmed export did not replace the file"
 stop_session
+session_options=()
+
+# The portal's front end leaves the bus while its dialog is open.
+start_portal leave
+start_session portal-left 60 "$source_dir/tests/integration/editor/demo_state.txt" "$work/state-left.txt"
+click 695 335   # SETTINGS
+click 199 99    # WORK LOG
+export_csv
+requests_reached SaveFile 1
+export_failed_shown portal-left
+stop_session
 
 # A bus that accepts and never answers.
-session_options=()
 start_bus
 bus_daemon=${pids[-1]}
 kill -STOP "$bus_daemon"
@@ -76,8 +98,7 @@ click 199 99    # WORK LOG
 export_csv
 # The editor's own few seconds for the bus.
 sleep 3
-rest_pointer
-expect_screen work_log_export_failed "$work/stopped-bus.png" "$page"
+export_failed_shown stopped-bus
 stop_session
 kill -CONT "$bus_daemon"
 echo "hostile portal OK"

@@ -5,6 +5,7 @@
 
 #include <dbus/dbus.h>
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -32,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/portal_bus_opening.h"
 #include "editor/portal_file_chooser.h"
 
 using namespace DISTRHO;
@@ -42,6 +44,7 @@ namespace {
 constexpr const char* kChosenUri = "file:///tmp/chosen%20file.csv";
 constexpr const char* kChosenPath = "/tmp/chosen file.csv";
 constexpr const char* kPlantedUri = "file:///home/user/.bashrc";
+constexpr const char* kPortalName = "org.freedesktop.portal.Desktop";
 
 // Long enough for a private bus to answer on a busy machine; the tests
 // that show a late portal still heard wait it out.
@@ -360,7 +363,7 @@ const HostileCase kHostile[] = {
 TEST(PortalFileChooserTest, ActsOnlyOnThePortalsOwnAnswerOfTheRightShape)
 {
     PrivateBus bus;
-    Peer portal(bus.address, "org.freedesktop.portal.Desktop");
+    Peer portal(bus.address, kPortalName);
     Peer stranger(bus.address, nullptr);
     for (const HostileCase& c : kHostile) {
         SCOPED_TRACE(c.name);
@@ -388,7 +391,7 @@ TEST(PortalFileChooserTest, ActsOnlyOnThePortalsOwnAnswerOfTheRightShape)
 TEST(PortalFileChooserTest, OpenDialogOutlastsThePatienceForTheBus)
 {
     PrivateBus bus;
-    Peer portal(bus.address, "org.freedesktop.portal.Desktop");
+    Peer portal(bus.address, kPortalName);
     PortalFileChooser chooser(500ms);
     ASSERT_TRUE(chooser.Send(SaveRequest(), "x11:1"));
     DBusMessage* call = portal.AwaitCall(chooser);
@@ -434,7 +437,7 @@ TEST(PortalFileChooserTest, SilentBusOrPortalEndsInNoDialog)
 
     PrivateBus bus;
     {
-        Peer hung(bus.address, "org.freedesktop.portal.Desktop");
+        Peer hung(bus.address, kPortalName);
         PortalFileChooser chooser(100ms, 300ms);
         ASSERT_TRUE(chooser.Send(SaveRequest(), "x11:1"));
         ExpectAnswer(chooser, FileAnswerKind::NoDialog);
@@ -450,7 +453,7 @@ TEST(PortalFileChooserTest, SilentBusOrPortalEndsInNoDialog)
 TEST(PortalFileChooserTest, ForgedReplyOfAnEavesdropperIsNotTheDialog)
 {
     PrivateBus bus;
-    Peer portal(bus.address, "org.freedesktop.portal.Desktop");
+    Peer portal(bus.address, kPortalName);
     Peer forger(bus.address, nullptr);
     forger.Eavesdrop();
     PortalFileChooser chooser;
@@ -478,7 +481,7 @@ TEST(PortalFileChooserTest, ForgedReplyOfAnEavesdropperIsNotTheDialog)
 TEST(PortalFileChooserTest, SlowPortalIsStillHeard)
 {
     PrivateBus bus;
-    Peer portal(bus.address, "org.freedesktop.portal.Desktop");
+    Peer portal(bus.address, kPortalName);
     for (const bool responseFirst : {false, true}) {
         SCOPED_TRACE(responseFirst ? "Response before the reply" : "reply after the patience");
         PortalFileChooser chooser(kPatience);
@@ -568,7 +571,7 @@ TEST(PortalFileChooserTest, PortalStartedOnDemandIsWaitedFor)
 TEST(PortalFileChooserTest, LateReplyClosesItsDialog)
 {
     PrivateBus bus;
-    Peer portal(bus.address, "org.freedesktop.portal.Desktop");
+    Peer portal(bus.address, kPortalName);
     for (const bool replaced : {false, true}) {
         SCOPED_TRACE(replaced ? "a newer request" : "the reply timeout");
         PortalFileChooser chooser(3s, replaced ? 25s : 300ms);
@@ -613,7 +616,7 @@ TEST(PortalFileChooserTest, LateReplyClosesItsDialog)
 TEST(PortalFileChooserTest, ResponseCodeTellsACancelFromAFailure)
 {
     PrivateBus bus;
-    Peer portal(bus.address, "org.freedesktop.portal.Desktop");
+    Peer portal(bus.address, kPortalName);
     const std::pair<dbus_uint32_t, FileAnswerKind> cases[] = {{1, FileAnswerKind::Cancelled},
                                                               {2, FileAnswerKind::Refused}};
     for (const auto& [code, kind] : cases) {
@@ -633,6 +636,66 @@ TEST(PortalFileChooserTest, ResponseCodeTellsACancelFromAFailure)
         dbus_message_unref(call);
         ExpectAnswer(chooser, kind);
     }
+}
+
+// The portal's front end goes away (a restart, a crash) while the user's
+// dialog is open: the request ends in the chooser's failure, so the editor
+// tells the user and writes nothing. A Response the name's new owner sends
+// for the old Request is not the portal's answer.
+TEST(PortalFileChooserTest, PortalThatLeavesEndsItsRequest)
+{
+    PrivateBus bus;
+    const std::pair<bool, FileAnswerKind> cases[] = {{false, FileAnswerKind::NoDialog},
+                                                     {true, FileAnswerKind::Refused}};
+    for (const auto& [replied, kind] : cases) {
+        SCOPED_TRACE(replied ? "after its reply" : "before its reply");
+        auto portal = std::make_unique<Peer>(bus.address, kPortalName);
+        PortalFileChooser chooser;
+        ASSERT_TRUE(chooser.Send(SaveRequest(), "x11:1"));
+        DBusMessage* call = portal->AwaitCall(chooser);
+        ASSERT_NE(call, nullptr);
+        const std::string caller = dbus_message_get_sender(call);
+        const std::string path = Peer::RequestPath(call);
+        if (replied)
+            portal->Reply(call, path);
+        dbus_message_unref(call);
+        dbus_bus_release_name(portal->connection, kPortalName, nullptr);
+        portal.reset();
+        Peer successor(bus.address, kPortalName);
+        successor.Respond(caller.c_str(), path, ChosenAnswer);
+        successor.RoundTrip();
+        ExpectAnswer(chooser, kind);
+        EXPECT_FALSE(AwaitAnswer(chooser, 200ms).has_value());
+        // The next request goes to the new owner.
+        ASSERT_TRUE(chooser.Send(SaveRequest(), "x11:1"));
+        call = successor.AwaitCall(chooser);
+        ASSERT_NE(call, nullptr);
+        successor.AnswerChosen(call, false);
+        ExpectAnswer(chooser, FileAnswerKind::Chosen);
+    }
+}
+
+// The user asked again while the first dialog was open, and a new portal
+// took the new request; the old one leaving the bus ends nothing of it.
+TEST(PortalFileChooserTest, OvertakenRequestsPortalLeavingEndsNothing)
+{
+    PrivateBus bus;
+    auto first = std::make_unique<Peer>(bus.address, kPortalName);
+    PortalFileChooser chooser;
+    ASSERT_TRUE(chooser.Send(SaveRequest(), "x11:1"));
+    DBusMessage* call = first->AwaitCall(chooser);
+    ASSERT_NE(call, nullptr);
+    first->Reply(call, Peer::RequestPath(call));
+    dbus_message_unref(call);
+    dbus_bus_release_name(first->connection, kPortalName, nullptr);
+    Peer second(bus.address, kPortalName);
+    ASSERT_TRUE(chooser.Send(SaveRequest(), "x11:1"));
+    call = second.AwaitCall(chooser);
+    ASSERT_NE(call, nullptr);
+    first.reset();
+    EXPECT_FALSE(AwaitAnswer(chooser, 300ms).has_value());
+    second.AnswerChosen(call, false);
+    ExpectAnswer(chooser, FileAnswerKind::Chosen);
 }
 
 namespace {
@@ -670,7 +733,18 @@ public:
         }
         watchdog = std::thread([this, limit] {
             std::unique_lock<std::mutex> lock(mutex);
-            ended.wait_for(lock, limit, [this] { return stop; });
+            ended.wait_for(lock, limit, [this] { return stop || accepting; });
+            // Once the bus accepts, every connect gets through at once.
+            while (!stop && accepting) {
+                lock.unlock();
+                pollfd waiting{listener, POLLIN, 0};
+                if (poll(&waiting, 1, 50) == 1) {
+                    const int accepted = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+                    if (accepted >= 0)
+                        close(accepted);
+                }
+                lock.lock();
+            }
             close(listener);
         });
     }
@@ -688,6 +762,16 @@ public:
             unlink((std::string(folder) + "/bus").c_str());
             rmdir(folder);
         }
+    }
+
+    // The bus takes what waits in its queue, and every later connect.
+    void StartAccepting()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            accepting = true;
+        }
+        ended.notify_all();
     }
 
     std::string address;
@@ -718,6 +802,7 @@ private:
     std::mutex mutex;
     std::condition_variable ended;
     bool stop = false;
+    bool accepting = false;
     std::thread watchdog;
 };
 
@@ -754,6 +839,92 @@ TEST(PortalFileChooserTest, ConnectingNeverHoldsTheCaller)
         timed([&] { chooser->Send(SaveRequest(), "x11:1"); });
         timed([&] { chooser.reset(); });
         EXPECT_LT(longest, 1s);
+    }
+}
+
+namespace {
+
+std::size_t Entries(const char* folder)
+{
+    std::size_t count = 0;
+    if (DIR* listing = opendir(folder)) {
+        while (const dirent* entry = readdir(listing))
+            count += entry->d_name[0] != '.';
+        closedir(listing);
+    }
+    return count;
+}
+
+std::size_t Threads()
+{
+    return Entries("/proc/self/task");
+}
+
+std::size_t Descriptors()
+{
+    return Entries("/proc/self/fd");
+}
+
+}  // namespace
+
+// Editors opened, asked for a save dialog and closed one after another on a
+// session bus whose accept queue is full: the host keeps one connect to that
+// bus under way, not one thread and one socket per editor, and a later
+// editor's request still ends in no dialog within its patience.
+TEST(PortalFileChooserTest, WedgedBusHoldsOneConnectForEveryEditor)
+{
+    FullListener listener(false, 30s);
+    setenv("DBUS_SESSION_BUS_ADDRESS", listener.address.c_str(), 1);
+    const auto openAskAndClose = [] {
+        PortalFileChooser chooser(100ms);
+        ASSERT_TRUE(chooser.Send(SaveRequest(), "x11:1"));
+        EXPECT_FALSE(chooser.Poll().has_value());
+    };
+    // The connect's thread and its socket.
+    const std::size_t threads = Threads() + 1;
+    const std::size_t descriptors = Descriptors() + 1;
+    for (int editor = 0; editor < 200; ++editor)
+        openAskAndClose();
+    EXPECT_LE(Threads(), threads);
+    EXPECT_LE(Descriptors(), descriptors);
+    PortalFileChooser chooser(100ms);
+    ASSERT_TRUE(chooser.Send(SaveRequest(), "x11:1"));
+    ExpectAnswer(chooser, FileAnswerKind::NoDialog);
+    EXPECT_LE(Threads(), threads);
+}
+
+// Two editors wait on the one connect to a wedged bus; once the bus accepts,
+// each gets a connection of its own.
+TEST(BusOpeningTest, SharedConnectServesEveryWaiter)
+{
+    FullListener listener(false, 30s);
+    const std::size_t threads = Threads();
+    std::unique_ptr<BusOpening> openings[] = {BusOpening::Start(listener.address),
+                                              BusOpening::Start(listener.address)};
+    DBusConnection* connections[] = {nullptr, nullptr};
+    for (auto& opening : openings) {
+        ASSERT_NE(opening, nullptr);
+        EXPECT_EQ(opening->Take(&connections[0]), BusOpening::State::Connecting);
+    }
+    EXPECT_LE(Threads(), threads + 1);
+    listener.StartAccepting();
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    bool open[] = {false, false};
+    while (!(open[0] && open[1]) && std::chrono::steady_clock::now() < end) {
+        for (int i = 0; i < 2; ++i) {
+            if (!open[i]) {
+                const BusOpening::State state = openings[i]->Take(&connections[i]);
+                ASSERT_NE(state, BusOpening::State::Failed);
+                open[i] = state == BusOpening::State::Open;
+            }
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(open[0] && open[1]);
+    EXPECT_NE(connections[0], connections[1]);
+    for (DBusConnection* connection : connections) {
+        dbus_connection_close(connection);
+        dbus_connection_unref(connection);
     }
 }
 

@@ -4,7 +4,8 @@
 # session bus, under the test's own X server. The dialog opens in a folder
 # whose name has letters outside ASCII; the user types a name with such
 # letters too (lower-case ones, which the test's keymap holds) and presses
-# Enter; the file lands there under that name.
+# Enter; the file lands there under that name. The portal then goes away
+# while the next dialog is open, and the export ends in its failure message.
 #
 #   real_portal.sh SESSION_HOST PLUGIN.clap SOURCE_DIR WORK_DIR
 session_host=$1 clap_file=$2 source_dir=$3 work=$4
@@ -34,7 +35,8 @@ start_bus
 (cd "$target" && exec /usr/libexec/xdg-desktop-portal-gtk) >"$work/portal-gtk.log" 2>&1 &
 pids+=($!)
 /usr/libexec/xdg-desktop-portal >"$work/portal.log" 2>&1 &
-pids+=($!)
+frontend=$!
+pids+=($frontend)
 
 owned() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -82,8 +84,25 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 import -window root "$work/screen.png" 2>/dev/null || true
-stop_session
 [ -s "$target/$name.csv" ] ||
     fail "no export in $target: $(ls -la "$target") (screen: $work/screen.png)"
 head -c 3 "$target/$name.csv" | cmp -s - <(printf '\xef\xbb\xbf') || fail "the export is no CSV of ours"
+
+# The portal's front end goes away (a crash, a restart) while the next
+# dialog is open: the export ends in its failure message.
+click 718 354   # EXPORT ...
+click 560 230   # CSV
+first=$dialog dialog=
+for _ in $(seq 200); do
+    dialog=$(xdotool search --onlyvisible --name '^Export the work log$' | grep -vx "$first" | head -n1 || true)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+done
+[ -n "$dialog" ] || { cat "$work/portal-gtk.log" >&2; fail "the second GTK file chooser did not open"; }
+# The dialog the backend leaves on screen must not hide the message.
+xdotool windowmove "$dialog" 1000 500
+kill "$frontend"
+rest_pointer
+expect_screen export_failed_message "$work/portal-gone-message.png" 140x18+430+320
+stop_session
 echo "real portal OK"
