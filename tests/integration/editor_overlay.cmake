@@ -21,7 +21,7 @@ if(TARGET korvane_clap_editor_session)
             $<TARGET_FILE:korvane_clap_editor_session> $<TARGET_FILE:korvane-clap>
             ${PROJECT_BINARY_DIR}/test-work/editor-paste-clap ${KORVANE_OVERLAY_REFERENCES}
             $<TARGET_FILE:clipboard_owner>)
-  set_tests_properties(editor_paste_clap PROPERTIES LABELS "editor;integration" TIMEOUT 400)
+  set_tests_properties(editor_paste_clap PROPERTIES LABELS "editor;integration" TIMEOUT 600)
 endif()
 find_program(KORVANE_JALV jalv.gtk3)
 find_program(KORVANE_JACKD jackd)

@@ -175,7 +175,7 @@ class Editor:
 
     def screenshot(self, name):
         path = os.path.join(self.folder, name + ".png")
-        run("import", "-window", self.window, path)
+        run("import", "-window", self.window, path, timeout=60)
         return path
 
     def expect_screen(self, name):
@@ -581,11 +581,20 @@ def end_owner(owner):
 
 
 def paste(editor, field, offered, kind="xclip", keys=("End",)):
-    """Opens the field, pastes what an owner of that kind offers after the
-    keys, and waits until Enter has closed the field: keys typed after Ctrl+V
-    wait for the paste, which may take its time."""
-    place, (x, y, w, h) = field
+    """Pastes what an owner of that kind offers into the field, after the
+    keys."""
     owner = offer(kind, offered)
+    try:
+        press_paste(editor, field, keys, kind)
+    finally:
+        end_owner(owner)
+
+
+def press_paste(editor, field, keys, source):
+    """Opens the field, presses the keys, Ctrl+V and Enter, and waits until
+    the field has closed: keys typed after Ctrl+V wait for the paste, which
+    may take its time."""
+    place, (x, y, w, h) = field
     editor.click(*place)
     for key in keys:
         editor.key(key)
@@ -594,18 +603,20 @@ def paste(editor, field, offered, kind="xclip", keys=("End",)):
     editor.park()
     from PIL import Image
     for _ in range(100):
+        # A host that ended has no window to look at.
+        if editor.processes[0].poll() is not None:
+            editor.log.seek(0)
+            raise RuntimeError("the host ended at a paste from %s:\n%s" % (source, editor.log.read()[-2000:]))
         image = Image.open(editor.screenshot("paste")).convert("RGB")
         if OPEN_FIELD not in (image.getpixel((x + 4, y + 3)), image.getpixel((x + w - 8, y + 3))):
-            break
+            return
         time.sleep(0.2)
-    else:
-        check(False, "the field at %s stays open after a paste from %s" % (place, kind))
-    end_owner(owner)
+    check(False, "the field at %s stays open after a paste from %s" % (place, source))
 
 
 # Owners that offer no text now; a paste from them leaves the field and its
 # selection as they were, and never brings back the text of an earlier one.
-NOTHING = (("gone", b""), ("refuse", b""), ("vanish", b""), ("xclip", BEYOND_THE_LIMIT))
+NOTHING = (("xclip", BEYOND_THE_LIMIT), ("gone", b""), ("refuse", b""), ("vanish", b""))
 
 
 def paste_into_every_field(environment):
@@ -637,11 +648,14 @@ def paste_into_every_field(environment):
 
 
 def comment_after_pastes(editor, cases):
-    """Pastes into the newest comment what each case's owner offers, in the
-    order given, and checks after each what Enter saved."""
+    """Pastes into the newest comment what each case's owners offer in turn,
+    in the order given, and checks after each case what Enter saved. No copy
+    comes between the pastes of one case: it would replace what the
+    framework kept of an earlier one."""
     comment = "Master"
-    for name, kind, offered, added in cases:
-        paste(editor, COMMENT, offered, kind)
+    for name, offers, added in cases:
+        for kind, offered in offers:
+            paste(editor, COMMENT, offered, kind)
         comment += added
         table = copied_table(editor)
         check("\t%s\n" % comment in table, "after a paste of %s, the table ends: %r" % (name, table[-200:]))
@@ -655,19 +669,15 @@ def paste_into_a_comment(environment):
     editor.click(*SETTINGS_BUTTON)
     tabs = editor.tab_centres()
     editor.click(tabs[1], 99)
-    cases = [("a text", "xclip", b"Mix\r\nMaster\tdone\0!", "MixMasterdone!"),
-             ("nothing, after a text", "xclip", BEYOND_THE_LIMIT, ""),
-             ("a text sent in pieces", "incr", "Piece by piece".encode(), "Piece by piece")]
-    cases += [(kind, kind, offered, "") for kind, offered in NOTHING[:3]]
+    cases = [("a text", [("xclip", b"Mix\r\nMaster\tdone\0!")], "MixMasterdone!"),
+             ("a text sent in pieces", [("incr", "Piece by piece".encode())], "Piece by piece")]
+    cases += [("%s after a text" % kind, [("xclip", b"Take "), (kind, offered)], "Take ")
+              for kind, offered in NOTHING]
     comment = comment_after_pastes(editor, cases + cases[::-1])
     # The editor's own copy, which its window serves while the paste waits.
     table = copied_table(editor)
     own = "".join(c for c in table if ord(c) >= 32 and c != "\x7f")
-    place, (x, y, w, h) = COMMENT
-    editor.click(*place)
-    editor.key("End")
-    editor.key("ctrl+v")
-    editor.key("Return")
+    press_paste(editor, COMMENT, ("End",), "the editor itself")
     state = editor.stop()
     check((comment + own).replace("\\", "\\\\") in state, "the editor's own copy is pasted into the comment")
 
@@ -709,8 +719,8 @@ def main():
         if not wait_for(portal_ready):
             raise RuntimeError("the stand-in portal did not start")
         if MODE == "paste":
-            paste_into_every_field(environment)
             paste_into_a_comment(environment)
+            paste_into_every_field(environment)
         elif MODE == "clap":
             pages_of_an_empty_project_and_the_language_switch(environment)
             for project in ("five", "twenty"):
