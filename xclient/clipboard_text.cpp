@@ -85,9 +85,13 @@ std::string Transfer::Read(std::size_t maxBytes)
     const std::optional<xproto::PropertyValue> value = Take(maxBytes);
     if (!value)
         return {};
-    // Deleting the announcement, as Take did, asks for the first piece.
-    if (incr != 0 && value->type == incr)
+    if (incr != 0 && value->type == incr) {
+        // The announcement names at least the size that the pieces add up to.
+        if (value->format == 32 && value->bytes.size() >= 4 && little_endian::Get32(value->bytes.data()) > maxBytes)
+            return {};
+        // Deleting the announcement, as Take did, asks for the first piece.
         return ReadPieces(maxBytes);
+    }
     return value->format == 8 ? value->bytes : std::string();
 }
 
