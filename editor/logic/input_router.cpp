@@ -164,6 +164,7 @@ void InputRouter::BeginTextEdit(Rect rect, const std::string& text, bool centred
                                 std::function<void(const std::string&)> onCommit, float fontSize)
 {
     SettlePaste();
+    ++edits;
     textField.active = true;
     textField.rect = rect;
     textField.text = text;
@@ -177,8 +178,11 @@ void InputRouter::BeginTextEdit(Rect rect, const std::string& text, bool centred
 
 void InputRouter::EndTextEdit(bool commit)
 {
+    // Keys held for the paste may end this edit themselves, and their
+    // commit may open the next one, which this end is not meant for.
+    const std::uint64_t edit = edits;
     SettlePaste();
-    if (!textField.active)
+    if (!textField.active || edit != edits)
         return;
     textField.active = false;
     // Taken out first, so a callback that opens another edit keeps its own.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -83,6 +84,8 @@ private:
     Control* hoveredControl = nullptr;
     Control* pressedControl = nullptr;
     InlineTextField textField;
+    // Counts the edits begun, to tell one from the next.
+    std::uint64_t edits = 0;
     bool pasteAwaited = false;
     std::vector<HeldInput> held;
 };

@@ -318,4 +318,24 @@ TEST_F(InputRouting, APasteThatComesTooLateGoesNowhere)
     EXPECT_EQ(commits.size(), 1u);
 }
 
+// Enter held for a paste commits the field when the click outside comes
+// first; the edit that the commit opens stays open for the user.
+TEST_F(InputRouting, AClickAfterAHeldEnterLeavesTheNextEditOpen)
+{
+    std::vector<std::string> commits;
+    router.BeginTextEdit({0, 0, 100, 20}, "start", false,
+                         [&](const std::string& t) {
+                             commits.push_back(t);
+                             router.BeginTextEdit({0, 40, 100, 20}, "end", false,
+                                                  [&](const std::string& e) { commits.push_back(e); }, 18);
+                         },
+                         18);
+    router.Key(true, 'v', kInputControl);
+    router.Key(true, kEditEnter, 0);
+    router.MouseButton(1, true, 0, 300, 300);
+    EXPECT_EQ(commits, std::vector<std::string>{"start"});
+    EXPECT_TRUE(router.TextField().active);
+    EXPECT_EQ(router.TextField().text, "end");
+}
+
 }  // namespace
