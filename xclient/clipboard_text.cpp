@@ -5,6 +5,7 @@
 #include "xclient/x_wire.h"
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
 namespace korvane {
@@ -15,6 +16,19 @@ constexpr std::size_t kAtomReplyBytes = xproto::kHeaderBytes;
 constexpr std::size_t kMaxTargetBytes = 4 * 1024;
 // The text types, all UTF-8, in the order they are preferred.
 constexpr const char* kTextTargets[] = {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain"};
+
+// The first of `texts` (atoms of kTextTargets, 0 for one the server does not
+// know) that the owner's list of atoms offers; 0 when it offers none.
+std::uint32_t BestTextTarget(const std::string& offered, const std::uint32_t (&texts)[std::size(kTextTargets)])
+{
+    for (const std::uint32_t text : texts) {
+        for (std::size_t at = 0; text != 0 && at + 4 <= offered.size(); at += 4) {
+            if (little_endian::Get32(offered.data() + at) == text)
+                return text;
+        }
+    }
+    return 0;
+}
 
 class Transfer {
 public:
@@ -33,8 +47,6 @@ private:
     // The property the owner filled, deleted as it is read; none when it is
     // not there, or longer than `maxBytes`.
     std::optional<xproto::PropertyValue> Take(std::size_t maxBytes);
-    // The best text type of those the owner offers; 0 when none is text.
-    std::uint32_t TextTarget(const std::string& offered, const std::uint32_t (&texts)[std::size(kTextTargets)]);
     // The pieces of an incremental transfer, up to the empty one that ends it.
     std::string ReadPieces(std::size_t maxBytes);
 
@@ -79,7 +91,7 @@ std::string Transfer::Read(std::size_t maxBytes)
     const std::optional<xproto::PropertyValue> offered = Take(kMaxTargetBytes);
     if (!offered || offered->format != 32)
         return {};
-    const std::uint32_t target = TextTarget(offered->bytes, texts);
+    const std::uint32_t target = BestTextTarget(offered->bytes, texts);
     if (target == 0 || !Convert(target))
         return {};
     const std::optional<xproto::PropertyValue> value = Take(maxBytes);
@@ -119,17 +131,6 @@ std::optional<xproto::PropertyValue> Transfer::Take(std::size_t maxBytes)
     if (!value || value->type == xproto::kAtomNone || value->bytesAfter != 0 || value->bytes.size() > maxBytes)
         return std::nullopt;
     return value;
-}
-
-std::uint32_t Transfer::TextTarget(const std::string& offered, const std::uint32_t (&texts)[std::size(kTextTargets)])
-{
-    for (const std::uint32_t text : texts) {
-        for (std::size_t at = 0; text != 0 && at + 4 <= offered.size(); at += 4) {
-            if (little_endian::Get32(offered.data() + at) == text)
-                return text;
-        }
-    }
-    return 0;
 }
 
 std::string Transfer::ReadPieces(std::size_t maxBytes)
