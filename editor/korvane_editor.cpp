@@ -250,6 +250,8 @@ void KorvaneEditor::uiIdle()
 {
     if (const std::optional<FileAnswer> answer = fileChooser.Poll())
         FileChooserAnswered(*answer);
+    if (std::optional<std::string> pasted = paste.Answer())
+        input.Pasted(*pasted);
     if (pendingZoom > 0) {
         ResizeWindow(WindowSizeAtZoom(compactView, windowScale, pendingZoom));
         pendingZoom = 0;
@@ -338,15 +340,9 @@ bool KorvaneEditor::CopyToClipboard(const std::string& text)
     return setClipboard("text/plain", text.data(), text.size());
 }
 
-std::string KorvaneEditor::ClipboardText()
+void KorvaneEditor::AskClipboard()
 {
-    std::size_t size = 0;
-    const void* data = getClipboard(size);
-    if (data == nullptr || size == 0)
-        return {};
-    // A zero byte inside is dropped with the other control bytes, and what
-    // follows it stays.
-    return std::string(static_cast<const char*>(data), size);
+    paste.Ask();
 }
 
 END_NAMESPACE_DISTRHO

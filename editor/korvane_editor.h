@@ -11,6 +11,7 @@
 #include "core/display_data.h"
 #include "core/timer_core.h"
 #include "editor/logic/canvas.h"
+#include "editor/logic/clipboard_paste.h"
 #include "editor/logic/control.h"
 #include "editor/logic/editor_overlay_host.h"
 #include "editor/logic/input_router.h"
@@ -74,7 +75,7 @@ protected:
 private:
     void Repaint() override;
     void SetCursor(int cursorKind) override;
-    std::string ClipboardText() override;
+    void AskClipboard() override;
 
     void AddControl(std::unique_ptr<Control> control, std::vector<Control*>* group = nullptr);
     // Refills the display record and prepares every shown control for the
@@ -115,6 +116,7 @@ private:
     // Every file dialog of the editor; its end drops a request in flight.
     PortalFileChooser fileChooser;
     PointerWatch pointerWatch;
+    ClipboardPaste paste;
     // The pointer was last seen outside the window, and the hover cleared.
     bool pointerOutside = false;
     // Hovered and pressed control and the text field; after the controls, so

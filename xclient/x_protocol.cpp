@@ -5,7 +5,10 @@
 namespace korvane::xproto {
 namespace {
 
+constexpr std::uint8_t kCreateWindow = 1;
 constexpr std::uint8_t kInternAtom = 16;
+constexpr std::uint8_t kGetSelectionOwner = 23;
+constexpr std::uint8_t kConvertSelection = 24;
 constexpr std::uint8_t kGetProperty = 20;
 constexpr std::uint8_t kGetWindowAttributes = 3;
 constexpr std::uint8_t kGetGeometry = 14;
@@ -27,7 +30,7 @@ void PutPadded(Bytes& out, const std::string& text)
     out.resize(out.size() + Padded(text.size()) - text.size(), 0);
 }
 
-// A request of one window argument, and no other.
+// A request of one window or atom argument, and no other.
 Bytes WindowRequest(std::uint8_t opcode, std::uint32_t window)
 {
     Bytes out;
@@ -62,11 +65,11 @@ Bytes SetupRequest(const std::string& authName, const std::string& authData)
     return out;
 }
 
-Bytes InternAtomRequest(const std::string& name)
+Bytes InternAtomRequest(const std::string& name, bool create)
 {
     Bytes out;
     Put8(out, kInternAtom);
-    Put8(out, 1);  // only if it exists
+    Put8(out, create ? 0 : 1);  // only if it exists
     Put16(out, static_cast<std::uint16_t>(2 + Padded(name.size()) / 4));
     Put16(out, static_cast<std::uint16_t>(name.size()));
     Put16(out, 0);
@@ -75,17 +78,57 @@ Bytes InternAtomRequest(const std::string& name)
 }
 
 Bytes GetPropertyRequest(std::uint32_t window, std::uint32_t property, std::uint32_t type,
-                         std::uint32_t longLength)
+                         std::uint32_t longLength, bool remove)
 {
     Bytes out;
     Put8(out, kGetProperty);
-    Put8(out, 0);  // keep the property
+    Put8(out, remove ? 1 : 0);
     Put16(out, 6);
     Put32(out, window);
     Put32(out, property);
     Put32(out, type);
     Put32(out, 0);
     Put32(out, longLength);
+    return out;
+}
+
+Bytes GetSelectionOwnerRequest(std::uint32_t selection) { return WindowRequest(kGetSelectionOwner, selection); }
+
+Bytes ConvertSelectionRequest(std::uint32_t requestor, std::uint32_t selection, std::uint32_t target,
+                              std::uint32_t property)
+{
+    Bytes out;
+    Put8(out, kConvertSelection);
+    Put8(out, 0);
+    Put16(out, 6);
+    Put32(out, requestor);
+    Put32(out, selection);
+    Put32(out, target);
+    Put32(out, property);
+    Put32(out, 0);  // the current time
+    return out;
+}
+
+Bytes CreatePropertyWindowRequest(std::uint32_t window, std::uint32_t parent)
+{
+    constexpr std::uint16_t kInputOnly = 2;
+    constexpr std::uint32_t kEventMaskValue = 1u << 11;
+    constexpr std::uint32_t kPropertyChangeMask = 1u << 22;
+    Bytes out;
+    Put8(out, kCreateWindow);
+    Put8(out, 0);  // an input-only window has no depth
+    Put16(out, 9);
+    Put32(out, window);
+    Put32(out, parent);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, 1);
+    Put16(out, 1);
+    Put16(out, 0);
+    Put16(out, kInputOnly);
+    Put32(out, 0);  // the parent's visual
+    Put32(out, kEventMaskValue);
+    Put32(out, kPropertyChangeMask);
     return out;
 }
 
@@ -114,6 +157,19 @@ std::optional<std::uint32_t> FirstRoot(const Bytes& body)
     if (screen + 4 > body.size())
         return std::nullopt;
     return Get32(body.data() + screen);
+}
+
+std::optional<std::uint32_t> FirstResourceId(const Bytes& body)
+{
+    constexpr std::size_t kIdBase = 4;
+    constexpr std::size_t kIdMask = 8;
+    if (body.size() < kIdMask + 4)
+        return std::nullopt;
+    const std::uint32_t mask = Get32(body.data() + kIdMask);
+    if (mask == 0)
+        return std::nullopt;
+    // The lowest bit of the mask numbers the first id.
+    return Get32(body.data() + kIdBase) | (mask & (~mask + 1));
 }
 
 AnswerKind KindOf(const std::uint8_t* head)
@@ -148,7 +204,8 @@ std::optional<PropertyValue> PropertyOf(const Bytes& reply)
     if (size > reply.size() - kHeaderBytes)
         return std::nullopt;
     const auto* value = reinterpret_cast<const char*>(reply.data() + kHeaderBytes);
-    return PropertyValue{format, std::string(value, static_cast<std::size_t>(size))};
+    return PropertyValue{format, Get32(reply.data() + 8), Get32(reply.data() + 12),
+                         std::string(value, static_cast<std::size_t>(size))};
 }
 
 std::optional<std::uint8_t> MapStateOf(const Bytes& reply)
@@ -191,6 +248,16 @@ std::optional<TreeLinks> TreeLinksOf(const Bytes& reply)
     if (!Holds(reply, 8, 8))
         return std::nullopt;
     return TreeLinks{Get32(reply.data() + 8), Get32(reply.data() + 12)};
+}
+
+SelectionNotice SelectionNoticeOf(const std::uint8_t* event)
+{
+    return {Get32(event + 8), Get32(event + 12), Get32(event + 16), Get32(event + 20)};
+}
+
+PropertyNotice PropertyNoticeOf(const std::uint8_t* event)
+{
+    return {Get32(event + 4), Get32(event + 8), event[16] == 1};
 }
 
 }  // namespace korvane::xproto

@@ -40,7 +40,9 @@ XWire::Setup XWire::Handshake(const std::string& authName, const std::string& au
     if (!Fill(kSetupHeadBytes + head.bodyBytes))
         return Setup::Broken;
     const auto body = input.begin() + static_cast<std::ptrdiff_t>(consumed + kSetupHeadBytes);
-    root = xproto::FirstRoot(xproto::Bytes(body, body + static_cast<std::ptrdiff_t>(head.bodyBytes)));
+    const xproto::Bytes setup(body, body + static_cast<std::ptrdiff_t>(head.bodyBytes));
+    root = xproto::FirstRoot(setup);
+    resourceId = xproto::FirstResourceId(setup);
     Consume(kSetupHeadBytes + head.bodyBytes);
     return Setup::Accepted;
 }
@@ -89,6 +91,36 @@ XWire::Answer XWire::Await(std::uint16_t sequence, std::size_t maxReplyBytes, xp
         reply.assign(begin, begin + static_cast<std::ptrdiff_t>(xproto::kHeaderBytes + tail));
         Consume(reply.size());
         return Answer::Reply;
+    }
+}
+
+XWire::EventWait XWire::AwaitEvent(std::uint8_t code, std::chrono::steady_clock::time_point until,
+                                   xproto::Bytes& event)
+{
+    if (!Flush())
+        return EventWait::Broken;
+    const auto limit = std::min(until, deadline);
+    for (int skipped = 0;; ++skipped) {
+        while (held - consumed < xproto::kHeaderBytes) {
+            const Ready ready = Poll(POLLIN, limit);
+            if (ready == Ready::Late && until <= deadline)
+                return EventWait::TimedOut;
+            if (ready != Ready::Yes || !Receive())
+                return Fail(), EventWait::Broken;
+        }
+        const std::uint8_t* head = input.data() + consumed;
+        const std::uint64_t tail = xproto::TailBytes(head);
+        if (xproto::KindOf(head) != xproto::AnswerKind::Event || skipped == kMaxSkippedEvents ||
+            tail > kMaxEventBytes)
+            return Fail(), EventWait::Broken;
+        if ((head[0] & 0x7f) == code && tail == 0) {
+            event.assign(head, head + xproto::kHeaderBytes);
+            Consume(xproto::kHeaderBytes);
+            return EventWait::Event;
+        }
+        if (!Fill(xproto::kHeaderBytes + tail))
+            return EventWait::Broken;
+        Consume(xproto::kHeaderBytes + tail);
     }
 }
 
@@ -153,16 +185,21 @@ bool XWire::Receive()
 
 bool XWire::WaitFor(short events)
 {
+    return Poll(events, deadline) == Ready::Yes || Fail();
+}
+
+XWire::Ready XWire::Poll(short events, std::chrono::steady_clock::time_point limit) const
+{
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now());
         if (left.count() <= 0)
-            return Fail();
+            return Ready::Late;
         pollfd waiting{socket, events, 0};
         const int ready = ::poll(&waiting, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
         if (ready > 0)
-            return true;
+            return Ready::Yes;
         if (ready < 0 && errno != EINTR)
-            return Fail();
+            return Ready::Failed;
     }
 }
 

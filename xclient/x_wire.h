@@ -28,6 +28,9 @@ public:
     Setup Handshake(const std::string& authName, const std::string& authData);
     // The root window of the first screen of an accepted setup.
     std::optional<std::uint32_t> Root() const { return root; }
+    // An id this client may give a resource of its own, the same each time:
+    // the one resource a short exchange makes.
+    std::optional<std::uint32_t> ResourceId() const { return resourceId; }
 
     // Queues a request that has a reply; the number to await it by.
     std::uint16_t Queue(const xproto::Bytes& request);
@@ -40,6 +43,15 @@ public:
     // answered with an error (a window that vanished meanwhile) or the wire
     // broke, which every reader of a reply takes as no answer.
     xproto::Bytes ReplyTo(std::uint16_t sequence, std::size_t maxReplyBytes);
+
+    enum class EventWait { Event, TimedOut, Broken };
+    // The next event of `code`, sent by the server or by another client,
+    // into `event` (its 32 bytes); every other event is skipped. Every
+    // request before it must have been awaited: a reply or an error now is a
+    // server out of step, or a failed request. Waiting ends at `until`
+    // without breaking the wire, as another client that never answers is
+    // not the server's fault; the wire's deadline still holds.
+    EventWait AwaitEvent(std::uint8_t code, std::chrono::steady_clock::time_point until, xproto::Bytes& event);
 
     // Moves the deadline of the waits to come, for a wire that outlives
     // one exchange.
@@ -56,6 +68,10 @@ private:
     // Reads what the socket has; false when nothing more will come.
     bool Receive();
     bool WaitFor(short events);
+    enum class Ready { Yes, Late, Failed };
+    // Whether the socket is ready for `events` before `limit`; breaks
+    // nothing itself.
+    Ready Poll(short events, std::chrono::steady_clock::time_point limit) const;
     void Consume(std::size_t size);
     bool Fail();
 
@@ -68,6 +84,7 @@ private:
     std::size_t consumed = 0;
     std::uint16_t lastSequence = 0;
     std::optional<std::uint32_t> root;
+    std::optional<std::uint32_t> resourceId;
     bool broken = false;
 };
 

@@ -1,5 +1,6 @@
 #include "editor/logic/input_router.h"
 
+#include <cstddef>
 #include <utility>
 
 namespace DISTRHO {
@@ -7,6 +8,9 @@ namespace DISTRHO {
 namespace {
 
 constexpr unsigned kPrimaryButton = 1;
+// Far more than anyone types while a paste is awaited; beyond it, input is
+// not held.
+constexpr std::size_t kMaxHeldInputs = 1024;
 
 }  // namespace
 
@@ -81,9 +85,34 @@ bool InputRouter::Key(bool press, unsigned key, unsigned modifiers)
 {
     if (!textField.active)
         return false;
-    if (!press)
-        return true;
-    switch (TextFieldKeyPress(textField, key, modifiers, [this] { return host.ClipboardText(); })) {
+    if (press)
+        Apply({true, key, std::string(), modifiers});
+    return true;
+}
+
+bool InputRouter::Character(unsigned codePoint, const std::string& utf8, unsigned modifiers)
+{
+    if (!textField.active)
+        return false;
+    Apply({false, codePoint, utf8, modifiers});
+    return true;
+}
+
+void InputRouter::Apply(const HeldInput& input)
+{
+    if (!textField.active)
+        return;
+    if (pasteAwaited) {
+        if (held.size() < kMaxHeldInputs)
+            held.push_back(input);
+        return;
+    }
+    if (!input.key) {
+        if (TextFieldCharacter(textField, input.value, input.utf8, input.modifiers))
+            host.Repaint();
+        return;
+    }
+    switch (TextFieldKeyPress(textField, input.value, input.modifiers)) {
     case TextFieldKeyResult::Commit:
         EndTextEdit(true);
         break;
@@ -93,24 +122,49 @@ bool InputRouter::Key(bool press, unsigned key, unsigned modifiers)
     case TextFieldKeyResult::Edited:
         host.Repaint();
         break;
+    case TextFieldKeyResult::Paste:
+        pasteAwaited = true;
+        host.AskClipboard();
+        break;
     case TextFieldKeyResult::Unchanged:
         break;
     }
-    return true;
 }
 
-bool InputRouter::Character(unsigned codePoint, const std::string& utf8, unsigned modifiers)
+void InputRouter::Pasted(const std::string& text)
 {
-    if (!textField.active)
-        return false;
-    if (TextFieldCharacter(textField, codePoint, utf8, modifiers))
+    if (!pasteAwaited)
+        return;
+    pasteAwaited = false;
+    if (textField.active && TextFieldPaste(textField, text))
         host.Repaint();
-    return true;
+    ReplayHeld();
+}
+
+void InputRouter::ReplayHeld()
+{
+    std::vector<HeldInput> replay;
+    replay.swap(held);
+    for (std::size_t i = 0; i < replay.size(); ++i) {
+        if (pasteAwaited) {
+            held.assign(replay.begin() + static_cast<std::ptrdiff_t>(i), replay.end());
+            return;
+        }
+        Apply(replay[i]);
+    }
+}
+
+void InputRouter::SettlePaste()
+{
+    while (pasteAwaited)
+        Pasted(std::string());
 }
 
 void InputRouter::BeginTextEdit(Rect rect, const std::string& text, bool centred,
                                 std::function<void(const std::string&)> onCommit, float fontSize)
 {
+    SettlePaste();
+    ++edits;
     textField.active = true;
     textField.rect = rect;
     textField.text = text;
@@ -124,7 +178,11 @@ void InputRouter::BeginTextEdit(Rect rect, const std::string& text, bool centred
 
 void InputRouter::EndTextEdit(bool commit)
 {
-    if (!textField.active)
+    // Keys held for the paste may end this edit themselves, and their
+    // commit may open the next one, which this end is not meant for.
+    const std::uint64_t edit = edits;
+    SettlePaste();
+    if (!textField.active || edit != edits)
         return;
     textField.active = false;
     // Taken out first, so a callback that opens another edit keeps its own.

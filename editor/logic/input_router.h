@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,8 +17,9 @@ public:
     virtual void UpdateLayout() = 0;
     virtual void Repaint() = 0;
     virtual void SetCursor(int cursorKind) = 0;
-    // The clipboard's text; empty when there is none.
-    virtual std::string ClipboardText() = 0;
+    // Asks for the clipboard's text, which comes later through
+    // InputRouter::Pasted.
+    virtual void AskClipboard() = 0;
 
 protected:
     ~InputHost() = default;
@@ -49,12 +51,32 @@ public:
                        std::function<void(const std::string&)> onCommit, float fontSize);
     void EndTextEdit(bool commit);
 
+    // The answer to the field's latest paste: the clipboard's text, empty
+    // when it brought none. Keys and characters that came while it was
+    // awaited follow it, in the order they came.
+    void Pasted(const std::string& text);
+
     const InlineTextField& TextField() const { return textField; }
     Control* HoveredControl() const { return hoveredControl; }
     Control* PressedControl() const { return pressedControl; }
 
 private:
+    // A key or character that came while a paste was awaited.
+    struct HeldInput {
+        bool key = false;
+        unsigned value = 0;
+        std::string utf8;
+        unsigned modifiers = 0;
+    };
+
     void UpdateHover(Control* control, float x, float y);
+    void Apply(const HeldInput& input);
+    // Held input goes into the field up to a Ctrl+V among it, after which
+    // the rest waits for that paste.
+    void ReplayHeld();
+    // Before the field closes or another opens: the paste comes too late
+    // for it, and what was typed meanwhile goes in without it.
+    void SettlePaste();
 
     InputHost& host;
     const std::vector<std::unique_ptr<Control>>& controls;
@@ -62,6 +84,10 @@ private:
     Control* hoveredControl = nullptr;
     Control* pressedControl = nullptr;
     InlineTextField textField;
+    // Counts the edits begun, to tell one from the next.
+    std::uint64_t edits = 0;
+    bool pasteAwaited = false;
+    std::vector<HeldInput> held;
 };
 
 }  // namespace DISTRHO

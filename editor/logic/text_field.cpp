@@ -24,8 +24,7 @@ bool IsControlLetter(unsigned key, unsigned modifiers, char upper)
 
 }  // namespace
 
-TextFieldKeyResult TextFieldKeyPress(InlineTextField& field, unsigned key, unsigned modifiers,
-                                     const std::function<std::string()>& clipboard)
+TextFieldKeyResult TextFieldKeyPress(InlineTextField& field, unsigned key, unsigned modifiers)
 {
     switch (key) {
     case kEditEnter:
@@ -66,23 +65,26 @@ TextFieldKeyResult TextFieldKeyPress(InlineTextField& field, unsigned key, unsig
             field.selectAll = true;
             return TextFieldKeyResult::Edited;
         }
-        if (IsControlLetter(key, modifiers, 'V')) {
-            const std::string pasted = FieldText(clipboard ? clipboard() : std::string());
-            // Nothing arrived (an empty clipboard, an owner that offers only
-            // an incremental transfer): the field keeps what it held.
-            if (pasted.empty())
-                return TextFieldKeyResult::Unchanged;
-            ClearSelectedText(field);
-            field.text.insert(field.caret, pasted);
-            field.caret += pasted.size();
-            break;
-        }
+        if (IsControlLetter(key, modifiers, 'V'))
+            return TextFieldKeyResult::Paste;
         // Modifier keys, Tab and the rest change nothing; a Shift press before
         // a capital letter must not drop the selection.
         return TextFieldKeyResult::Unchanged;
     }
     field.selectAll = false;
     return TextFieldKeyResult::Edited;
+}
+
+bool TextFieldPaste(InlineTextField& field, const std::string& clipboardText)
+{
+    const std::string pasted = FieldText(clipboardText);
+    if (pasted.empty())
+        return false;
+    ClearSelectedText(field);
+    field.selectAll = false;
+    field.text.insert(field.caret, pasted);
+    field.caret += pasted.size();
+    return true;
 }
 
 bool TextFieldCharacter(InlineTextField& field, unsigned codePoint, const std::string& utf8, unsigned modifiers)

@@ -47,11 +47,17 @@ enum class TextFieldKeyResult {
     Edited,
     Commit,
     Cancel,
+    // Ctrl+V: the clipboard's text is to go in through TextFieldPaste.
+    Paste,
 };
 
-// A key press while the field is open. The clipboard is read only for Ctrl+V.
-TextFieldKeyResult TextFieldKeyPress(InlineTextField& field, unsigned key, unsigned modifiers,
-                                     const std::function<std::string()>& clipboard);
+// A key press while the field is open.
+TextFieldKeyResult TextFieldKeyPress(InlineTextField& field, unsigned key, unsigned modifiers);
+
+// Puts the clipboard's text in, as typing would; returns whether the field
+// changed. A paste that brings nothing leaves the field and its selection
+// as they are.
+bool TextFieldPaste(InlineTextField& field, const std::string& clipboardText);
 
 // A typed character: `utf8` holds its bytes, or is empty when only the code
 // point came. Control characters and Ctrl combinations are swallowed;

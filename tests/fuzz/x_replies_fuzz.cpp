@@ -20,7 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)AreaOf(answer);
     (void)PointerOf(answer);
     (void)FirstRoot(answer);
-    if (size >= kHeaderBytes)
+    (void)FirstResourceId(answer);
+    if (size >= kHeaderBytes) {
         (void)TailBytes(answer.data());
+        (void)SelectionNoticeOf(answer.data());
+        (void)PropertyNoticeOf(answer.data());
+    }
     return 0;
 }

@@ -11,12 +11,17 @@ if(TARGET korvane_clap_editor_session)
             $<TARGET_FILE:korvane_clap_editor_session> $<TARGET_FILE:korvane-clap>
             ${PROJECT_BINARY_DIR}/test-work/editor-overlay-clap ${KORVANE_OVERLAY_REFERENCES})
   set_tests_properties(editor_overlay_clap PROPERTIES LABELS "editor;integration" TIMEOUT 400)
-  # Pastes of what clipboard owners on its X server offer into a comment.
+  # Pastes of what clipboard owners on its X server offer (xclip, and
+  # clipboard_owner for those that misbehave) into every kind of text field.
+  find_package(X11 REQUIRED)
+  add_executable(clipboard_owner ${CMAKE_CURRENT_LIST_DIR}/clipboard_owner.cpp)
+  target_link_libraries(clipboard_owner PRIVATE X11::X11)
   add_test(NAME editor_paste_clap
     COMMAND ${KORVANE_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/editor_overlay.py paste
             $<TARGET_FILE:korvane_clap_editor_session> $<TARGET_FILE:korvane-clap>
-            ${PROJECT_BINARY_DIR}/test-work/editor-paste-clap ${KORVANE_OVERLAY_REFERENCES})
-  set_tests_properties(editor_paste_clap PROPERTIES LABELS "editor;integration" TIMEOUT 200)
+            ${PROJECT_BINARY_DIR}/test-work/editor-paste-clap ${KORVANE_OVERLAY_REFERENCES}
+            $<TARGET_FILE:clipboard_owner>)
+  set_tests_properties(editor_paste_clap PROPERTIES LABELS "editor;integration" TIMEOUT 600)
 endif()
 find_program(KORVANE_JALV jalv.gtk3)
 find_program(KORVANE_JACKD jackd)

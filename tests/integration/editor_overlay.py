@@ -12,11 +12,12 @@ dialog (a stand-in portal on a private session bus answers it). With
 KORVANE_UPDATE_REFERENCES=1 the screenshots replace the reference images
 instead.
 
-    editor_overlay.py paste SESSION_HOST PLUGIN.clap WORK_DIR REFERENCE_DIR
+    editor_overlay.py paste SESSION_HOST PLUGIN.clap WORK_DIR REFERENCE_DIR CLIPBOARD_OWNER
 
-PASTE: pastes into a comment what clipboard owners on the test's X server
-offer (nothing, an incremental transfer only, text with a zero byte) and
-checks what Enter saves.
+PASTE: pastes into every kind of text field what clipboard owners on the
+test's X server offer (text, an incremental transfer, nothing: no owner, one
+that refuses, one that goes away, a text beyond the field's limit, the
+editor's own copy) in both orders, and checks what Enter saves.
 
 LV2: opens the editor in jalv on JACK's dummy driver and checks the WORK LOG
 page, a copy and an export of the (empty) project the same way.
@@ -36,6 +37,7 @@ import zipfile
 MODE = sys.argv[1]
 if MODE in ("clap", "paste"):
     SESSION_HOST, PLUGIN, WORK, REFERENCES = sys.argv[2:6]
+    CLIPBOARD_OWNER = sys.argv[6] if MODE == "paste" else None
 else:
     BUNDLES, WORK, REFERENCES = sys.argv[2:5]
 UPDATE = os.environ.get("KORVANE_UPDATE_REFERENCES") == "1"
@@ -173,7 +175,7 @@ class Editor:
 
     def screenshot(self, name):
         path = os.path.join(self.folder, name + ".png")
-        run("import", "-window", self.window, path)
+        run("import", "-window", self.window, path, timeout=60)
         return path
 
     def expect_screen(self, name):
@@ -536,39 +538,148 @@ def portal_requests(portal_log):
     return requests
 
 
-def paste_keeps_text(environment):
-    editor = ClapEditor("paste", "five", "en", environment)
-    editor.click(*SETTINGS_BUTTON)
-    tabs = editor.tab_centres()
-    editor.click(tabs[1], 99)
-    cases = (("an empty clipboard", b"", "\tMaster\n"),
-             # Beyond what one request carries, xclip offers an incremental
-             # transfer only.
-             ("an incremental transfer", b"x" * (2 << 20), "\tMaster\n"),
-             ("a zero byte", b"Mix\r\nMaster\tdone\0!", "\tMixMasterdone!\n"))
-    for name, offered, saved in cases:
+# --- Pastes -----------------------------------------------------------------------------------------
+
+# Where each kind of text field opens, and the rectangle it then covers.
+PROJECT_NAME = ((696, 150), (604, 122, 184, 32))
+HOURLY_RATE = ((586, 162), (540, 149, 92, 26))
+COMMENT = (log_row(0), (476, 148, 266, 22))
+YOUR_NAME = ((300, 165), (204, 153, 192, 24))
+SONG_TITLE = ((236, 247), (75, 235, 322, 24))
+OPEN_FIELD = (30, 32, 36)
+# Beyond what one request carries, xclip offers an incremental transfer only;
+# 2 MB is more than a field takes.
+BEYOND_THE_LIMIT = b"x" * (2 << 20)
+
+
+def offer(kind, text=b""):
+    """Makes the clipboard's owner one that behaves as `kind` says; returns
+    its process, to be ended after the paste."""
+    if kind == "xclip":
         owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-t", "text/plain", "-i"],
                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        owner.stdin.write(offered)
+        owner.stdin.write(text)
         owner.stdin.close()
         # The owner serves once it has read all it offers.
         for _ in range(100):
             served = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "text/plain"],
                                     capture_output=True, timeout=10)
-            if served.returncode == 0 and served.stdout == offered:
+            if served.returncode == 0 and served.stdout == text:
                 break
             time.sleep(0.1)
-        # The newest entry's comment "Master", selected and pasted over.
-        editor.click(*log_row(0))
-        editor.key("ctrl+a")
-        editor.key("ctrl+v")
-        editor.key("Return")
-        table = copied_table(editor)
-        owner.terminate()
-        owner.wait()
-        check(saved in table, "after a paste of %s, the table ends: %r" % (name, table[-200:]))
+        return owner
+    owner = subprocess.Popen([CLIPBOARD_OWNER, kind] + ([text.decode()] if text else []), stdout=subprocess.PIPE,
+                             text=True)
+    if owner.stdout.readline().strip() != "READY":
+        raise RuntimeError("clipboard_owner %s did not take the clipboard" % kind)
+    return owner
+
+
+def end_owner(owner):
+    owner.terminate()
+    owner.wait()
+
+
+def paste(editor, field, offered, kind="xclip", keys=("End",)):
+    """Pastes what an owner of that kind offers into the field, after the
+    keys."""
+    owner = offer(kind, offered)
+    try:
+        press_paste(editor, field, keys, kind)
+    finally:
+        end_owner(owner)
+
+
+def press_paste(editor, field, keys, source):
+    """Opens the field, presses the keys, Ctrl+V and Enter, and waits until
+    the field has closed: keys typed after Ctrl+V wait for the paste, which
+    may take its time."""
+    place, (x, y, w, h) = field
+    editor.click(*place)
+    for key in keys:
+        editor.key(key)
+    editor.key("ctrl+v")
+    editor.key("Return")
+    editor.park()
+    from PIL import Image
+    for _ in range(100):
+        # A host that ended has no window to look at.
+        if editor.processes[0].poll() is not None:
+            editor.log.seek(0)
+            raise RuntimeError("the host ended at a paste from %s:\n%s" % (source, editor.log.read()[-2000:]))
+        image = Image.open(editor.screenshot("paste")).convert("RGB")
+        if OPEN_FIELD not in (image.getpixel((x + 4, y + 3)), image.getpixel((x + w - 8, y + 3))):
+            return
+        time.sleep(0.2)
+    check(False, "the field at %s stays open after a paste from %s" % (place, source))
+
+
+# Owners that offer no text now; a paste from them leaves the field and its
+# selection as they were, and never brings back the text of an earlier one.
+NOTHING = (("xclip", BEYOND_THE_LIMIT), ("gone", b""), ("refuse", b""), ("vanish", b""))
+
+
+def paste_into_every_field(environment):
+    """Every kind of text field, in a host that keeps Xlib's default X error
+    handler: a paste of a text, then each owner that offers none. A field
+    that took the earlier text again would end up with it twice."""
+    editor = ClapEditor("paste-fields", "five", "en", environment)
+    pasted = {"name": "Pasted name", "rate": "75", "user": "Pasted user", "song": "Pasted song"}
+
+    def every_paste(field, text):
+        paste(editor, field, text.encode(), keys=())
+        for kind, offered in NOTHING:
+            paste(editor, field, offered, kind)
+
+    every_paste(PROJECT_NAME, pasted["name"])
+    editor.click(*SETTINGS_BUTTON)
+    tabs = editor.tab_centres()
+    editor.click(tabs[0], 99)
+    every_paste(HOURLY_RATE, pasted["rate"])
+    editor.click(tabs[2], 99)
+    every_paste(YOUR_NAME, pasted["user"])
+    editor.click(tabs[3], 99)
+    every_paste(SONG_TITLE, pasted["song"])
     state = editor.stop()
-    check("MixMasterdone!" in state, "the pasted comment is in the saved project")
+    lines = state.splitlines()
+    for line in ("name=" + pasted["name"], "rate=" + pasted["rate"], "user=" + pasted["user"]):
+        check(line in lines, "the saved project holds %r: %s" % (line, [l for l in lines if "=" in l][:20]))
+    check("\\n" + pasted["song"] + "\\n" in state, "the saved album link holds the pasted song title")
+
+
+def comment_after_pastes(editor, cases):
+    """Pastes into the newest comment what each case's owners offer in turn,
+    in the order given, and checks after each case what Enter saved. No copy
+    comes between the pastes of one case: it would replace what the
+    framework kept of an earlier one."""
+    comment = "Master"
+    for name, offers, added in cases:
+        for kind, offered in offers:
+            paste(editor, COMMENT, offered, kind)
+        comment += added
+        table = copied_table(editor)
+        check("\t%s\n" % comment in table, "after a paste of %s, the table ends: %r" % (name, table[-200:]))
+    return comment
+
+
+def paste_into_a_comment(environment):
+    """Texts and owners without text in either order, and the editor's own
+    copy: each paste brings what the clipboard holds then, or nothing."""
+    editor = ClapEditor("paste-comment", "five", "en", environment)
+    editor.click(*SETTINGS_BUTTON)
+    tabs = editor.tab_centres()
+    editor.click(tabs[1], 99)
+    cases = [("a text", [("xclip", b"Mix\r\nMaster\tdone\0!")], "MixMasterdone!"),
+             ("a text sent in pieces", [("incr", "Piece by piece".encode())], "Piece by piece")]
+    cases += [("%s after a text" % kind, [("xclip", b"Take "), (kind, offered)], "Take ")
+              for kind, offered in NOTHING]
+    comment = comment_after_pastes(editor, cases + cases[::-1])
+    # The editor's own copy, which its window serves while the paste waits.
+    table = copied_table(editor)
+    own = "".join(c for c in table if ord(c) >= 32 and c != "\x7f")
+    press_paste(editor, COMMENT, ("End",), "the editor itself")
+    state = editor.stop()
+    check((comment + own).replace("\\", "\\\\") in state, "the editor's own copy is pasted into the comment")
 
 
 def start_own_x():
@@ -608,7 +719,8 @@ def main():
         if not wait_for(portal_ready):
             raise RuntimeError("the stand-in portal did not start")
         if MODE == "paste":
-            paste_keeps_text(environment)
+            paste_into_a_comment(environment)
+            paste_into_every_field(environment)
         elif MODE == "clap":
             pages_of_an_empty_project_and_the_language_switch(environment)
             for project in ("five", "twenty"):

@@ -35,12 +35,12 @@ public:
     void UpdateLayout() override { ++layouts; }
     void Repaint() override { ++repaints; }
     void SetCursor(int kind) override { cursor = kind; }
-    std::string ClipboardText() override { return clipboard; }
+    void AskClipboard() override { ++clipboardAsks; }
 
     int layouts = 0;
     int repaints = 0;
     int cursor = -1;
-    std::string clipboard;
+    int clipboardAsks = 0;
 };
 
 class InputRouting : public ::testing::Test {
@@ -248,6 +248,94 @@ TEST_F(InputRouting, CommitCallbackCanOpenTheNextEdit)
     EXPECT_EQ(router.TextField().text, "b");
     router.Key(true, kEditEnter, 0);
     EXPECT_EQ(opened, 2);
+}
+
+// The clipboard answers some time after Ctrl+V: what the user typed
+// meanwhile lands after the pasted text, as typed, Enter included.
+TEST_F(InputRouting, InputDuringAPasteFollowsIt)
+{
+    struct Case {
+        const char* name;
+        std::string answer;
+        std::vector<std::string> commits;
+    };
+    const Case cases[] = {
+        {"a text", "Mix", {"abMix!"}},
+        {"nothing keeps the field", "", {"ab!"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> commits;
+        router.BeginTextEdit({0, 0, 100, 20}, "ab", false, [&](const std::string& t) { commits.push_back(t); }, 18);
+        router.Key(true, kEditEnd, 0);
+        const int asks = host.clipboardAsks;
+        router.Key(true, 'v', kInputControl);
+        EXPECT_EQ(host.clipboardAsks, asks + 1);
+        router.Character('!', "!", 0);
+        router.Key(true, kEditEnter, 0);
+        EXPECT_TRUE(router.TextField().active);
+        EXPECT_EQ(router.TextField().text, "ab");
+        router.Pasted(c.answer);
+        EXPECT_EQ(commits, c.commits);
+        EXPECT_FALSE(router.TextField().active);
+    }
+}
+
+TEST_F(InputRouting, HeldCtrlVWaitsForItsOwnPaste)
+{
+    router.BeginTextEdit({0, 0, 100, 20}, "", false, nullptr, 18);
+    router.Key(true, 'v', kInputControl);
+    router.Character('-', "-", 0);
+    router.Key(true, 'v', kInputControl);
+    router.Character('+', "+", 0);
+    router.Pasted("one");
+    EXPECT_EQ(router.TextField().text, "one-");
+    EXPECT_EQ(host.clipboardAsks, 2);
+    router.Pasted("two");
+    EXPECT_EQ(router.TextField().text, "one-two+");
+}
+
+// A field that closes or is replaced before its paste comes keeps what was
+// typed meanwhile; the late answer goes nowhere.
+TEST_F(InputRouting, APasteThatComesTooLateGoesNowhere)
+{
+    std::vector<std::string> commits;
+    auto remember = [&](const std::string& t) { commits.push_back(t); };
+    router.BeginTextEdit({0, 0, 100, 20}, "ab", false, remember, 18);
+    router.Key(true, kEditEnd, 0);
+    router.Key(true, 'v', kInputControl);
+    router.Character('x', "x", 0);
+    router.MouseButton(1, true, 0, 300, 300);
+    EXPECT_EQ(commits, std::vector<std::string>{"abx"});
+    router.BeginTextEdit({0, 0, 100, 20}, "cd", false, remember, 18);
+    router.Pasted("late");
+    EXPECT_EQ(router.TextField().text, "cd");
+    router.Key(true, kEditEnd, 0);
+    router.Key(true, 'v', kInputControl);
+    router.BeginTextEdit({0, 0, 100, 20}, "ef", false, remember, 18);
+    router.Pasted("late");
+    EXPECT_EQ(router.TextField().text, "ef");
+    EXPECT_EQ(commits.size(), 1u);
+}
+
+// Enter held for a paste commits the field when the click outside comes
+// first; the edit that the commit opens stays open for the user.
+TEST_F(InputRouting, AClickAfterAHeldEnterLeavesTheNextEditOpen)
+{
+    std::vector<std::string> commits;
+    router.BeginTextEdit({0, 0, 100, 20}, "start", false,
+                         [&](const std::string& t) {
+                             commits.push_back(t);
+                             router.BeginTextEdit({0, 40, 100, 20}, "end", false,
+                                                  [&](const std::string& e) { commits.push_back(e); }, 18);
+                         },
+                         18);
+    router.Key(true, 'v', kInputControl);
+    router.Key(true, kEditEnter, 0);
+    router.MouseButton(1, true, 0, 300, 300);
+    EXPECT_EQ(commits, std::vector<std::string>{"start"});
+    EXPECT_TRUE(router.TextField().active);
+    EXPECT_EQ(router.TextField().text, "end");
 }
 
 }  // namespace

@@ -86,38 +86,14 @@ TEST(PointerWatchTest, TopLevelLookupNeverWaitsForTheServer)
     EXPECT_TRUE(destroyed);
 }
 
-// A real X server of this test's own, with a window of this process.
-// Skipped when no Xvfb starts.
-class PointerWatchServerTest : public testing::LocalXServerTest {
+class PointerWatchServerTest : public testing::PrivateXServerTest {
 protected:
-    void SetUp() override
-    {
-        if (privateServer.Display().empty())
-            GTEST_SKIP() << "no Xvfb of the test's own";
-        ScopedEnvironment::Set("DISPLAY", privateServer.Display().c_str());
-        LocalXServerTest::SetUp();
-        if (IsSkipped())
-            return;
-        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        window = xcb_generate_id(connection);
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, 100, 100, 200, 100, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_map_window(connection, window);
-        Sync();
-    }
-
-    void Sync() { std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
-
     // Puts the pointer at (x, y) of the window.
     void MovePointer(int x, int y)
     {
         xcb_warp_pointer(connection, XCB_NONE, window, 0, 0, 0, 0, static_cast<int16_t>(x), static_cast<int16_t>(y));
         Sync();
     }
-
-    testing::PrivateXServer privateServer;
-    xcb_window_t root = 0;
-    xcb_window_t window = 0;
 };
 
 TEST_F(PointerWatchServerTest, TellsWhetherThePointerIsOverTheWindow)

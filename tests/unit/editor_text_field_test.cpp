@@ -60,7 +60,7 @@ TEST(InlineTextFieldKeys, EditingTable)
         SCOPED_TRACE(c.name);
         InlineTextField field = OpenField(c.start);
         for (const auto& step : c.keys)
-            EXPECT_NE(TextFieldKeyPress(field, step.key, step.modifiers, nullptr), TextFieldKeyResult::Commit);
+            EXPECT_NE(TextFieldKeyPress(field, step.key, step.modifiers), TextFieldKeyResult::Commit);
         EXPECT_EQ(field.text, c.text);
         EXPECT_EQ(field.caret, c.caret);
         EXPECT_EQ(field.selectAll, c.selectAll);
@@ -70,12 +70,26 @@ TEST(InlineTextFieldKeys, EditingTable)
 TEST(InlineTextFieldKeys, EnterAndEscapeEndTheEdit)
 {
     InlineTextField field = OpenField("abc");
-    EXPECT_EQ(TextFieldKeyPress(field, kEditEnter, 0, nullptr), TextFieldKeyResult::Commit);
-    EXPECT_EQ(TextFieldKeyPress(field, kEditEscape, 0, nullptr), TextFieldKeyResult::Cancel);
-    EXPECT_EQ(TextFieldKeyPress(field, '\t', 0, nullptr), TextFieldKeyResult::Unchanged);
+    EXPECT_EQ(TextFieldKeyPress(field, kEditEnter, 0), TextFieldKeyResult::Commit);
+    EXPECT_EQ(TextFieldKeyPress(field, kEditEscape, 0), TextFieldKeyResult::Cancel);
+    EXPECT_EQ(TextFieldKeyPress(field, '\t', 0), TextFieldKeyResult::Unchanged);
 }
 
-TEST(InlineTextFieldKeys, PasteDropsTabsLineBreaksAndNulBytes)
+// Ctrl+V only asks for the clipboard, in either case, and changes nothing
+// until its text comes.
+TEST(InlineTextFieldKeys, CtrlVAsksForAPaste)
+{
+    for (const unsigned key : {'v', 'V'}) {
+        InlineTextField field = OpenField("abcd");
+        EXPECT_EQ(TextFieldKeyPress(field, key, kInputControl), TextFieldKeyResult::Paste);
+        EXPECT_EQ(field.text, "abcd");
+        EXPECT_TRUE(field.selectAll);
+    }
+    InlineTextField field = OpenField("abcd");
+    EXPECT_EQ(TextFieldKeyPress(field, 'v', 0), TextFieldKeyResult::Unchanged);
+}
+
+TEST(InlineTextFieldPaste, DropsTabsLineBreaksAndNulBytes)
 {
     using namespace std::string_literals;
     struct Case {
@@ -86,34 +100,26 @@ TEST(InlineTextFieldKeys, PasteDropsTabsLineBreaksAndNulBytes)
         std::size_t caret;
         // A paste that brings nothing keeps the field as it was, selection
         // and all, so that Enter saves what the field held.
-        TextFieldKeyResult result;
+        bool edited;
     };
-    const auto edited = TextFieldKeyResult::Edited;
-    const auto unchanged = TextFieldKeyResult::Unchanged;
     const Case cases[] = {
-        {"replaces the selection", true, "a\tb\nc", "abc", 3, edited},
-        {"inserts at the caret", false, "X\r\n", "abXcd", 3, edited},
-        {"NUL bytes go too", false, "\0X\0Y\0"s, "abXYcd", 4, edited},
-        {"what follows a NUL byte stays", true, "Mix\r\nMaster\tdone\0!"s, "MixMasterdone!", 14, edited},
-        {"empty clipboard keeps the selection", true, "", "abcd", 2, unchanged},
-        {"empty clipboard inserts nothing", false, "", "abcd", 2, unchanged},
-        {"only control bytes keep the selection", true, "\r\n\0"s, "abcd", 2, unchanged},
+        {"replaces the selection", true, "a\tb\nc", "abc", 3, true},
+        {"inserts at the caret", false, "X\r\n", "abXcd", 3, true},
+        {"NUL bytes go too", false, "\0X\0Y\0"s, "abXYcd", 4, true},
+        {"what follows a NUL byte stays", true, "Mix\r\nMaster\tdone\0!"s, "MixMasterdone!", 14, true},
+        {"empty clipboard keeps the selection", true, "", "abcd", 2, false},
+        {"empty clipboard inserts nothing", false, "", "abcd", 2, false},
+        {"only control bytes keep the selection", true, "\r\n\0"s, "abcd", 2, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         InlineTextField field = OpenField("abcd");
         field.caret = 2;
         field.selectAll = c.selectAll;
-        int reads = 0;
-        const auto clipboard = [&] {
-            ++reads;
-            return c.clipboard;
-        };
-        EXPECT_EQ(TextFieldKeyPress(field, 'v', kInputControl, clipboard), c.result);
-        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(TextFieldPaste(field, c.clipboard), c.edited);
         EXPECT_EQ(field.text, c.text);
         EXPECT_EQ(field.caret, c.caret);
-        EXPECT_EQ(field.selectAll, c.selectAll && c.result == unchanged);
+        EXPECT_EQ(field.selectAll, c.selectAll && !c.edited);
     }
 }
 
@@ -144,8 +150,7 @@ TEST(InlineTextFieldKeys, PastedTextFollowsTheTypingRules)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         InlineTextField field = OpenField("old");
-        EXPECT_EQ(TextFieldKeyPress(field, 'v', kInputControl, [&] { return c.clipboard; }),
-                  TextFieldKeyResult::Edited);
+        EXPECT_TRUE(TextFieldPaste(field, c.clipboard));
         EXPECT_EQ(field.text, c.text);
         EXPECT_EQ(field.caret, c.text.size());
     }
@@ -187,7 +192,7 @@ TEST(InlineTextFieldCharacters, TypingReplacesTheSelectionThenInserts)
     EXPECT_TRUE(TextFieldCharacter(field, 0xE9, "\xC3\xA9", 0));
     EXPECT_EQ(field.text, "\xC3\xA9");
     EXPECT_FALSE(field.selectAll);
-    TextFieldKeyPress(field, kEditHome, 0, nullptr);
+    TextFieldKeyPress(field, kEditHome, 0);
     EXPECT_TRUE(TextFieldCharacter(field, 'x', "x", kInputShift));
     EXPECT_EQ(field.text, "x\xC3\xA9");
     EXPECT_EQ(field.caret, 1u);
