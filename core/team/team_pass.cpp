@@ -128,14 +128,14 @@ std::error_code ReadWholeFile(const std::string& path, std::string& text)
 // running timer has extended the entry.
 bool OnlyEndMoved(const WorkLogEntry& before, const WorkLogEntry& now)
 {
-    return std::memcmp(&before.start, &now.start, sizeof(double)) == 0 && before.deleted == now.deleted &&
-           before.id == now.id && before.user == now.user && before.note == now.note;
+    return before.id == now.id && !DiffersBeyondEnd(before, now);
 }
 
 // What a refresh of the mirror found.
 struct MirrorRefresh {
     bool copied = false;  // the mirror took changes of the log
     bool held = false;    // the running entry's end moved, and the mirror kept its older version
+    std::string running;  // the id of the entry the counting timer extends; empty when it counts none
 };
 
 // Brings the mirror up to the core's log, position by position, and tells
@@ -167,6 +167,10 @@ MirrorRefresh RefreshMirror(TimerCore& core, std::vector<WorkLogEntry>& mirror, 
             mirror.erase(mirror.begin() + static_cast<std::ptrdiff_t>(log.size()), mirror.end());
             refresh.copied = true;
         }
+        if (core.counting)
+            refresh.running = core.workLog.currentEntryId;
+        else
+            refresh.running.clear();
         const std::size_t end = std::min(log.size(), position + Chunk);
         for (; position < end; ++position) {
             if (position == mirror.size()) {
@@ -187,6 +191,34 @@ MirrorRefresh RefreshMirror(TimerCore& core, std::vector<WorkLogEntry>& mirror, 
         if (position >= log.size())
             return refresh;
     }
+}
+
+// Another member's correction of the running entry stands in the log as it
+// does in the merged text, however the ticks have stamped the entry since,
+// and ends it as a local edit would: the timer goes on in a new entry. The
+// entry keeps the end the ticks have moved it to since, stamped anew so the
+// next pass writes it. Nothing changes when the user has edited the entry
+// here since (it is no longer the current one): the later action stands.
+// Call with the core mutex held.
+void EndCorrectedRunningEntry(TimerCore& core, TeamMerge& merge, double now)
+{
+    if (merge.correction == TeamMerge::NoCorrection)
+        return;
+    auto& [position, version] = merge.replace[merge.correction];
+    WorkLog& log = core.workLog;
+    if (position >= log.entries.size() || log.entries[position].id != version.id ||
+        version.id != log.currentEntryId)
+        return;
+    WorkLogEntry& entry = log.entries[position];
+    const double end = entry.end;
+    entry = std::move(version);
+    // Applied: ApplyTeamMerge passes over a position beyond the log.
+    position = WorkLog::NoIndex;
+    if (std::memcmp(&entry.end, &end, sizeof(double)) != 0) {
+        entry.end = end;
+        StampModified(entry, now);
+    }
+    log.ClearCurrentEntry();
 }
 
 StatusLine SyncedStatus(double unixSeconds)
@@ -238,7 +270,6 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     const double now = core.clock.SteadySeconds();
     const bool mayHold = pass == TeamPass::Sync && !memory.writeNow && now - memory.lastWrite < TeamRewriteSeconds;
     const MirrorRefresh refresh = RefreshMirror(core, memory.mirror, mayHold);
-    memory.held = refresh.held;
 
     // Nothing new on either side since the last pass: no need to read a
     // large file again.
@@ -280,16 +311,18 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     if (pass == TeamPass::Create && !blocked.empty())
         return TeamPassResult::CannotCreate;
 
+    const double systemNow = core.clock.SystemSeconds();
+    std::string running = refresh.running;
     const auto mergeWithFile = [&] {
-        return MergeTeamEntries(memory.mirror, teamFile && !full ? ReadTeamFile(fileText)
-                                                                  : std::vector<WorkLogEntry>{});
+        return MergeTeamEntries(memory.mirror,
+                                teamFile && !full ? ReadTeamFile(fileText) : std::vector<WorkLogEntry>{}, running,
+                                systemNow);
     };
     TeamMerge merge = mergeWithFile();
     if (refresh.held && !full && blocked.empty() && merge.text != fileText) {
         // The file is written all the same: with the running entry as it
         // stands now.
-        RefreshMirror(core, memory.mirror, false);
-        memory.held = false;
+        running = RefreshMirror(core, memory.mirror, false).running;
         merge = mergeWithFile();
     }
     const std::string mergedText = std::move(merge.text);
@@ -331,6 +364,7 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
         std::lock_guard lock(core.mutex);
         if (overtaken())
             return TeamPassResult::Unlinked;
+        EndCorrectedRunningEntry(core, merge, systemNow);
         ApplyTeamMerge(core.workLog.entries, std::move(merge), &room);
         // Entries moved, and an earlier one may now carry the current id.
         core.workLog.currentIndex = WorkLog::NoIndex;
