@@ -197,9 +197,9 @@ MirrorRefresh RefreshMirror(TimerCore& core, std::vector<WorkLogEntry>& mirror, 
 // does in the merged text, however the ticks have stamped the entry since,
 // and ends it as a local edit would: the timer goes on in a new entry. The
 // entry keeps the end the ticks have moved it to since, stamped anew so the
-// next pass writes it. Nothing changes when the user has edited the entry
-// here since (it is no longer the current one): the later action stands.
-// Call with the core mutex held.
+// next pass writes it. An entry the user has edited here since is no longer
+// the current one: the correction then goes by the stamps like any other
+// version, so the later action stands. Call with the core mutex held.
 void EndCorrectedRunningEntry(TimerCore& core, TeamMerge& merge, double now)
 {
     if (merge.correction == TeamMerge::NoCorrection)

@@ -187,11 +187,16 @@ void TeamSync::Run()
     }
     lock.unlock();
 
-    // Whatever the file lacks goes there before the thread ends, whether or
-    // not the last pass held anything back: the timer may have counted
-    // since a pass wrote. The stop request keeps the pass from waiting for
-    // the lock of another writer.
-    if (memory.path.empty())
+    // Whatever the log holds that the file lacks goes there before the
+    // thread ends, whether or not the last pass held anything back: the
+    // timer may have counted since a pass wrote. The stop request keeps the
+    // pass from waiting for the lock of another writer.
+    bool linked = false;
+    {
+        std::lock_guard<std::mutex> coreLock(core.mutex.ForReading());
+        linked = !memory.path.empty() && core.teamPath == memory.path;
+    }
+    if (!linked)
         return;
     memory.writeNow = true;
     try {
