@@ -99,7 +99,7 @@ bool DiffersBeyondEnd(const WorkLogEntry& a, const WorkLogEntry& b)
 }
 
 TeamMerge MergeTeamEntries(const std::vector<WorkLogEntry>& log, std::vector<WorkLogEntry> file,
-                           std::string_view running, double now)
+                           TimerEntry timer, double now)
 {
     TeamMerge merge;
     const LogIndex index(log);
@@ -116,8 +116,8 @@ TeamMerge MergeTeamEntries(const std::vector<WorkLogEntry>& log, std::vector<Wor
         merge.drop.emplace_back(duplicate, log[duplicate].id);
     }
 
-    const auto runningAt = running.empty() ? index.first.end() : index.first.find(running);
-    const WorkLogEntry* timerVersion = runningAt == index.first.end() ? nullptr : winner[runningAt->second];
+    const auto timerAt = timer.id.empty() ? index.first.end() : index.first.find(timer.id);
+    const WorkLogEntry* timerVersion = timerAt == index.first.end() ? nullptr : winner[timerAt->second];
     WorkLogEntry* correction = nullptr;
 
     // The file's entries: against the log's winner, or among themselves for
@@ -126,7 +126,7 @@ TeamMerge MergeTeamEntries(const std::vector<WorkLogEntry>& log, std::vector<Wor
     std::vector<WorkLogEntry*> newcomers;
     for (WorkLogEntry& entry : file) {
         if (const auto known = index.first.find(entry.id); known != index.first.end()) {
-            if (known == runningAt && DiffersBeyondEnd(entry, *timerVersion)) {
+            if (known == timerAt && DiffersBeyondEnd(entry, *timerVersion)) {
                 if (correction == nullptr || Supersedes(entry, *correction))
                     correction = &entry;
             } else if (Supersedes(entry, *winner[known->second]))
@@ -141,8 +141,9 @@ TeamMerge MergeTeamEntries(const std::vector<WorkLogEntry>& log, std::vector<Wor
     }
 
     if (correction != nullptr) {
-        const WorkLogEntry*& held = winner[runningAt->second];
-        correction->end = timerVersion->end;
+        const WorkLogEntry*& held = winner[timerAt->second];
+        if (timer.counting || !Supersedes(*correction, *timerVersion))
+            correction->end = timerVersion->end;
         correction->modified = Supersedes(*correction, *held) ? correction->modified : held->modified;
         StampModified(*correction, now);
         held = correction;

@@ -54,7 +54,7 @@ struct TeamMerge {
     // Position in the log -> the file's entry that replaces it.
     std::vector<std::pair<std::size_t, WorkLogEntry>> replace;
     // The item of `replace` that is another member's correction of the
-    // running entry, if there is one.
+    // timer's entry, if there is one: it ends that entry.
     std::size_t correction = NoCorrection;
     // Later log entries whose id an earlier entry already has, by position
     // (ascending) and id; the first entry with the id takes the winner.
@@ -66,18 +66,26 @@ struct TeamMerge {
     std::size_t entries = 0;
 };
 
+// The log's entry that the timer extends while it counts, or extended last
+// and goes on with when it counts again soon (the log's current entry).
+struct TimerEntry {
+    std::string_view id;
+    bool counting = false;
+};
+
 // Merges the file's entries (duplicates allowed) into `log`. The text lists
 // the merged set in start order, ids breaking ties, so members that hold the
 // same entries write the same bytes.
 //
-// `running` names the log's entry that the counting timer extends, if any.
-// Each tick stamps it anew, so by stamps alone the counting member would
-// revert every teammate's correction of it. A file version that differs from
-// it in more than its end is such a correction and wins whatever the stamps
-// say; it keeps the log's end, which is the counting member's to move, and
-// is stamped at `now`, above both versions, so that every member takes it.
+// Each tick stamps the timer's entry anew, so by stamps alone the counting
+// member would revert every teammate's correction of it, even one made
+// before the timer stopped. A file version of that entry that differs from
+// the log's in more than its end is such a correction and wins whatever the
+// stamps say. It keeps the log's end, which is the timer's to move, unless
+// the timer has stopped and the correction is newer than its last tick; it
+// is stamped at `now`, above every version, so that every member takes it.
 TeamMerge MergeTeamEntries(const std::vector<WorkLogEntry>& log, std::vector<WorkLogEntry> file,
-                           std::string_view running = {}, double now = 0);
+                           TimerEntry timer = {}, double now = 0);
 
 // Applies a merge to the entries it was made from, or to entries that have
 // changed since only in place or at their end: a position that no longer

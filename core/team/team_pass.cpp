@@ -135,7 +135,8 @@ bool OnlyEndMoved(const WorkLogEntry& before, const WorkLogEntry& now)
 struct MirrorRefresh {
     bool copied = false;  // the mirror took changes of the log
     bool held = false;    // the running entry's end moved, and the mirror kept its older version
-    std::string running;  // the id of the entry the counting timer extends; empty when it counts none
+    std::string current;  // the id of the log's current entry, which the timer extends or extended last
+    bool counting = false;  // the timer extends it
 };
 
 // Brings the mirror up to the core's log, position by position, and tells
@@ -167,10 +168,8 @@ MirrorRefresh RefreshMirror(TimerCore& core, std::vector<WorkLogEntry>& mirror, 
             mirror.erase(mirror.begin() + static_cast<std::ptrdiff_t>(log.size()), mirror.end());
             refresh.copied = true;
         }
-        if (core.counting)
-            refresh.running = core.workLog.currentEntryId;
-        else
-            refresh.running.clear();
+        refresh.current = core.workLog.currentEntryId;
+        refresh.counting = core.counting;
         const std::size_t end = std::min(log.size(), position + Chunk);
         for (; position < end; ++position) {
             if (position == mirror.size()) {
@@ -193,32 +192,39 @@ MirrorRefresh RefreshMirror(TimerCore& core, std::vector<WorkLogEntry>& mirror, 
     }
 }
 
-// Another member's correction of the running entry stands in the log as it
+// Another member's correction of the timer's entry stands in the log as it
 // does in the merged text, however the ticks have stamped the entry since,
-// and ends it as a local edit would: the timer goes on in a new entry. The
-// entry keeps the end the ticks have moved it to since, stamped anew so the
-// next pass writes it. An entry the user has edited here since is no longer
-// the current one: the correction then goes by the stamps like any other
-// version, so the later action stands. Call with the core mutex held.
-void EndCorrectedRunningEntry(TimerCore& core, TeamMerge& merge, double now)
+// and ends it as a local edit would: the timer goes on in a new entry. An end
+// that ticks moved during the pass is kept, stamped anew so the next pass
+// writes it. A local edit since the mirror was refreshed would have ended
+// the entry and flagged a change: the correction then goes by the stamps
+// like any other version, so the later action stands. `mirror` is what the
+// merge was made from. Call with the core mutex held.
+void EndCorrectedTimerEntry(TimerCore& core, TeamMerge& merge, const std::vector<WorkLogEntry>& mirror, double now)
 {
     if (merge.correction == TeamMerge::NoCorrection)
         return;
     auto& [position, version] = merge.replace[merge.correction];
     WorkLog& log = core.workLog;
-    if (position >= log.entries.size() || log.entries[position].id != version.id ||
-        version.id != log.currentEntryId)
+    if (position >= log.entries.size() || position >= mirror.size() || log.entries[position].id != version.id)
+        return;
+    // Ended without a local edit, the timer went on in a new entry of its
+    // own (a new user name): the ticks alone changed this one since.
+    const bool current = version.id == log.currentEntryId;
+    if (!current && core.changed)
         return;
     WorkLogEntry& entry = log.entries[position];
     const double end = entry.end;
+    const bool ticked = std::memcmp(&end, &mirror[position].end, sizeof(double)) != 0;
     entry = std::move(version);
     // Applied: ApplyTeamMerge passes over a position beyond the log.
     position = WorkLog::NoIndex;
-    if (std::memcmp(&entry.end, &end, sizeof(double)) != 0) {
+    if (ticked) {
         entry.end = end;
         StampModified(entry, now);
     }
-    log.ClearCurrentEntry();
+    if (current)
+        log.ClearCurrentEntry();
 }
 
 StatusLine SyncedStatus(double unixSeconds)
@@ -312,17 +318,20 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
         return TeamPassResult::CannotCreate;
 
     const double systemNow = core.clock.SystemSeconds();
-    std::string running = refresh.running;
+    std::string current = refresh.current;
+    bool counting = refresh.counting;
     const auto mergeWithFile = [&] {
         return MergeTeamEntries(memory.mirror,
-                                teamFile && !full ? ReadTeamFile(fileText) : std::vector<WorkLogEntry>{}, running,
-                                systemNow);
+                                teamFile && !full ? ReadTeamFile(fileText) : std::vector<WorkLogEntry>{},
+                                TimerEntry{current, counting}, systemNow);
     };
     TeamMerge merge = mergeWithFile();
     if (refresh.held && !full && blocked.empty() && merge.text != fileText) {
         // The file is written all the same: with the running entry as it
         // stands now.
-        running = RefreshMirror(core, memory.mirror, false).running;
+        MirrorRefresh latest = RefreshMirror(core, memory.mirror, false);
+        current = std::move(latest.current);
+        counting = latest.counting;
         merge = mergeWithFile();
     }
     const std::string mergedText = std::move(merge.text);
@@ -364,7 +373,7 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
         std::lock_guard lock(core.mutex);
         if (overtaken())
             return TeamPassResult::Unlinked;
-        EndCorrectedRunningEntry(core, merge, systemNow);
+        EndCorrectedTimerEntry(core, merge, memory.mirror, systemNow);
         ApplyTeamMerge(core.workLog.entries, std::move(merge), &room);
         // Entries moved, and an earlier one may now carry the current id.
         core.workLog.currentIndex = WorkLog::NoIndex;

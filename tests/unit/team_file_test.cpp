@@ -249,8 +249,9 @@ TEST(TeamFileTest, MergeTable)
 // The entry the log's timer extends, merged with another member's version of
 // it: a version that differs in more than its end wins whatever the stamps,
 // keeps the timer's end and a stamp above both, so every member takes it;
-// one that differs only in its end goes by the stamps. Entries the timer
-// does not extend go by the stamps too.
+// one that differs only in its end goes by the stamps. Once the timer has
+// stopped, a correction newer than its last tick stands with its own end.
+// Entries the timer does not extend go by the stamps.
 TEST(TeamFileTest, CorrectionOfTheRunningEntryWinsWithTheTimersEnd)
 {
     const WorkLogEntry timer = Entry("a", 300, 300);
@@ -263,22 +264,27 @@ TEST(TeamFileTest, CorrectionOfTheRunningEntryWinsWithTheTimersEnd)
     struct Case {
         const char* name;
         WorkLogEntry file;
-        std::string running;
-        bool corrected;  // the file's version stands, with the timer's end
+        TimerEntry timerEntry;
+        bool corrected;  // the file's version stands
+        bool timersEnd;  // with the timer's end
     };
     const Case cases[] = {
-        {"start moved, older stamp", startMoved, "a", true},
-        {"person, older stamp", renamed, "a", true},
-        {"comment, older stamp", Entry("a", 60, 70, false, "count-in"), "a", true},
-        {"deleted, older stamp", Entry("a", 60, 70, true), "a", true},
-        {"comment, newer stamp", Entry("a", 60, 400, false, "count-in"), "a", true},
-        {"only the end, older stamp", Entry("a", 90, 70), "a", false},
-        {"another entry runs", Entry("a", 60, 70, false, "count-in"), "b", false},
+        {"start moved, older stamp", startMoved, {"a", true}, true, true},
+        {"person, older stamp", renamed, {"a", true}, true, true},
+        {"comment, older stamp", Entry("a", 60, 70, false, "count-in"), {"a", true}, true, true},
+        {"deleted, older stamp", Entry("a", 60, 70, true), {"a", true}, true, true},
+        {"comment, newer stamp", Entry("a", 60, 400, false, "count-in"), {"a", true}, true, true},
+        {"only the end, older stamp", Entry("a", 90, 70), {"a", true}, false, false},
+        {"stopped, comment older than the last tick", Entry("a", 60, 70, false, "count-in"), {"a", false}, true,
+         true},
+        {"stopped, comment newer than the last tick", Entry("a", 60, 400, false, "count-in"), {"a", false}, true,
+         false},
+        {"another entry runs", Entry("a", 60, 70, false, "count-in"), {"b", true}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double now = T + 350;
-        TeamMerge merge = MergeTeamEntries({timer}, {c.file}, c.running, now);
+        TeamMerge merge = MergeTeamEntries({timer}, {c.file}, c.timerEntry, now);
         const std::vector<WorkLogEntry> written = ReadTeamFile(merge.text);
         ASSERT_EQ(written.size(), 1u);
         std::vector<WorkLogEntry> log = {timer};
@@ -296,7 +302,7 @@ TEST(TeamFileTest, CorrectionOfTheRunningEntryWinsWithTheTimersEnd)
             EXPECT_EQ(version.user, c.file.user);
             EXPECT_EQ(version.note, c.file.note);
             EXPECT_EQ(version.deleted, c.file.deleted);
-            EXPECT_EQ(version.end, timer.end);
+            EXPECT_EQ(version.end, c.timersEnd ? timer.end : c.file.end);
             EXPECT_TRUE(Supersedes(version, timer));
             EXPECT_TRUE(Supersedes(version, c.file));
             EXPECT_GE(version.modified, now);

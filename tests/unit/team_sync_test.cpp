@@ -907,16 +907,17 @@ TEST_F(TeamSyncTest, SaveAndDestructionWriteTheRunningEnd)
 }
 
 // What a teammate changed of the entry another member's timer extends, in
-// more than its end, stands over the counting member's newer stamps: the
-// counting member's log takes it, its timer goes on in a new entry, and its
-// later writes keep the teammate's version in the file and in the
-// teammate's log. The entry keeps the end the timer had counted to, so no
-// counted second is lost.
+// more than its end, stands over the counting member's newer stamps, also
+// when the timer stopped before the change arrived: the counting member's
+// log takes it, its timer goes on in a new entry, and its later writes keep
+// the teammate's version in the file and in the teammate's log. The entry
+// keeps the end the timer had counted to, so no counted second is lost.
 TEST_F(TeamSyncTest, TeammatesCorrectionOfTheRunningEntryStands)
 {
     struct Case {
         const char* name;
         void (*correct)(TimerCore& bob, const std::string& id);
+        bool stoppedFirst = false;  // Ann's timer stops before the change reaches her
     };
     const Case cases[] = {
         {"start earlier and a comment",
@@ -931,6 +932,11 @@ TEST_F(TeamSyncTest, TeammatesCorrectionOfTheRunningEntryStands)
         {"deleted", [](TimerCore& bob, const std::string& id) {
              bob.EntryRowAction(VersionOf(LogEntries(bob), id));
          }},
+        {"comment, the timer stopped first",
+         [](TimerCore& bob, const std::string& id) {
+             bob.SetEntryText(VersionOf(LogEntries(bob), id), 5, "count-in before the take");
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -952,23 +958,33 @@ TEST_F(TeamSyncTest, TeammatesCorrectionOfTheRunningEntryStands)
         bob.JoinTeamFile(team.string());
         ASSERT_TRUE(WaitFor([&] { return LogIds(bob).count(id) == 1; }));
 
-        c.correct(bob, id);
-        const WorkLogEntry corrected = VersionOf(LogEntries(bob), id);
-        ASSERT_TRUE(corrected.start != original.start || corrected.user != original.user ||
-                    corrected.note != original.note || corrected.deleted != original.deleted);
-
-        // Ann's timer goes on until the correction has reached her log.
-        ASSERT_TRUE(WaitFor(
-            [&] {
+        const auto countOn = [&](int ticks) {
+            for (int tick = 0; tick < ticks; ++tick) {
                 Count(ann, 1);
                 counted += 1;
-                return RunningId(ann) != id;
+            }
+        };
+        // Ann's timer counts on past the version Bob sees: each tick makes
+        // hers the newer one.
+        countOn(3);
+        if (c.stoppedFirst) {
+            std::lock_guard lock(ann.mutex);
+            ann.counting = false;
+        }
+        c.correct(bob, id);
+        const WorkLogEntry corrected = VersionOf(LogEntries(bob), id);
+        ASSERT_TRUE(DiffersBeyondEnd(corrected, original));
+
+        // Ann's timer goes on, unless stopped, until the correction has
+        // reached her log.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                if (!c.stoppedFirst)
+                    countOn(1);
+                return !DiffersBeyondEnd(VersionOf(LogEntries(ann), id), corrected);
             },
             std::chrono::seconds(30)));
-        for (int tick = 0; tick < 3; ++tick) {
-            Count(ann, 1);
-            counted += 1;
-        }
+        countOn(3);
         const std::string next = RunningId(ann);
         ASSERT_NE(next, id);
         ASSERT_FALSE(next.empty());
