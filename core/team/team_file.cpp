@@ -93,7 +93,13 @@ bool Supersedes(const WorkLogEntry& candidate, const WorkLogEntry& held)
     return content(held) < content(candidate);
 }
 
-TeamMerge MergeTeamEntries(const std::vector<WorkLogEntry>& log, std::vector<WorkLogEntry> file)
+bool DiffersBeyondEnd(const WorkLogEntry& a, const WorkLogEntry& b)
+{
+    return Millis(a.start) != Millis(b.start) || a.deleted != b.deleted || a.user != b.user || a.note != b.note;
+}
+
+TeamMerge MergeTeamEntries(const std::vector<WorkLogEntry>& log, std::vector<WorkLogEntry> file,
+                           TimerEntry timer, double now)
 {
     TeamMerge merge;
     const LogIndex index(log);
@@ -110,13 +116,20 @@ TeamMerge MergeTeamEntries(const std::vector<WorkLogEntry>& log, std::vector<Wor
         merge.drop.emplace_back(duplicate, log[duplicate].id);
     }
 
+    const auto timerAt = timer.id.empty() ? index.first.end() : index.first.find(timer.id);
+    const WorkLogEntry* timerVersion = timerAt == index.first.end() ? nullptr : winner[timerAt->second];
+    WorkLogEntry* correction = nullptr;
+
     // The file's entries: against the log's winner, or among themselves for
     // ids the log lacks.
     std::unordered_map<std::string_view, std::size_t> added;
     std::vector<WorkLogEntry*> newcomers;
     for (WorkLogEntry& entry : file) {
         if (const auto known = index.first.find(entry.id); known != index.first.end()) {
-            if (Supersedes(entry, *winner[known->second]))
+            if (known == timerAt && DiffersBeyondEnd(entry, *timerVersion)) {
+                if (correction == nullptr || Supersedes(entry, *correction))
+                    correction = &entry;
+            } else if (Supersedes(entry, *winner[known->second]))
                 winner[known->second] = &entry;
         } else if (const auto seen = added.find(entry.id); seen != added.end()) {
             if (Supersedes(entry, *newcomers[seen->second]))
@@ -127,14 +140,26 @@ TeamMerge MergeTeamEntries(const std::vector<WorkLogEntry>& log, std::vector<Wor
         }
     }
 
+    if (correction != nullptr) {
+        const WorkLogEntry*& held = winner[timerAt->second];
+        if (timer.counting || !Supersedes(*correction, *timerVersion))
+            correction->end = timerVersion->end;
+        correction->modified = Supersedes(*correction, *held) ? correction->modified : held->modified;
+        StampModified(*correction, now);
+        held = correction;
+    }
+
     std::vector<const WorkLogEntry*> merged;
     merged.reserve(log.size() - index.duplicates.size() + newcomers.size());
     for (std::size_t i = 0; i < log.size(); ++i) {
         if (winner[i] == nullptr)
             continue;
         merged.push_back(winner[i]);
-        if (winner[i] != &log[i])
+        if (winner[i] != &log[i]) {
+            if (winner[i] == correction)
+                merge.correction = merge.replace.size();
             merge.replace.emplace_back(i, *winner[i]);
+        }
     }
     merged.insert(merged.end(), newcomers.begin(), newcomers.end());
 

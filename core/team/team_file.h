@@ -42,11 +42,20 @@ std::vector<WorkLogEntry> ReadTeamFile(std::string_view text);
 // same one; identical versions keep `held`.
 bool Supersedes(const WorkLogEntry& candidate, const WorkLogEntry& held);
 
+// Whether two versions of an entry differ in more than their end and stamp,
+// to the millisecond the files keep.
+bool DiffersBeyondEnd(const WorkLogEntry& a, const WorkLogEntry& b);
+
 // What merging a team file into a log changes. The merged set holds one entry
 // per id: the winner among the log's and the file's entries with that id.
 struct TeamMerge {
+    static constexpr std::size_t NoCorrection = static_cast<std::size_t>(-1);
+
     // Position in the log -> the file's entry that replaces it.
     std::vector<std::pair<std::size_t, WorkLogEntry>> replace;
+    // The item of `replace` that is another member's correction of the
+    // timer's entry, if there is one: it ends that entry.
+    std::size_t correction = NoCorrection;
     // Later log entries whose id an earlier entry already has, by position
     // (ascending) and id; the first entry with the id takes the winner.
     std::vector<std::pair<std::size_t, std::string>> drop;
@@ -57,10 +66,26 @@ struct TeamMerge {
     std::size_t entries = 0;
 };
 
+// The log's entry that the timer extends while it counts, or extended last
+// and goes on with when it counts again soon (the log's current entry).
+struct TimerEntry {
+    std::string_view id;
+    bool counting = false;
+};
+
 // Merges the file's entries (duplicates allowed) into `log`. The text lists
 // the merged set in start order, ids breaking ties, so members that hold the
 // same entries write the same bytes.
-TeamMerge MergeTeamEntries(const std::vector<WorkLogEntry>& log, std::vector<WorkLogEntry> file);
+//
+// Each tick stamps the timer's entry anew, so by stamps alone the counting
+// member would revert every teammate's correction of it, even one made
+// before the timer stopped. A file version of that entry that differs from
+// the log's in more than its end is such a correction and wins whatever the
+// stamps say. It keeps the log's end, which is the timer's to move, unless
+// the timer has stopped and the correction is newer than its last tick; it
+// is stamped at `now`, above every version, so that every member takes it.
+TeamMerge MergeTeamEntries(const std::vector<WorkLogEntry>& log, std::vector<WorkLogEntry> file,
+                           TimerEntry timer = {}, double now = 0);
 
 // Applies a merge to the entries it was made from, or to entries that have
 // changed since only in place or at their end: a position that no longer

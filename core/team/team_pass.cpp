@@ -128,14 +128,15 @@ std::error_code ReadWholeFile(const std::string& path, std::string& text)
 // running timer has extended the entry.
 bool OnlyEndMoved(const WorkLogEntry& before, const WorkLogEntry& now)
 {
-    return std::memcmp(&before.start, &now.start, sizeof(double)) == 0 && before.deleted == now.deleted &&
-           before.id == now.id && before.user == now.user && before.note == now.note;
+    return before.id == now.id && !DiffersBeyondEnd(before, now);
 }
 
 // What a refresh of the mirror found.
 struct MirrorRefresh {
     bool copied = false;  // the mirror took changes of the log
     bool held = false;    // the running entry's end moved, and the mirror kept its older version
+    std::string current;  // the id of the log's current entry, which the timer extends or extended last
+    bool counting = false;  // the timer extends it
 };
 
 // Brings the mirror up to the core's log, position by position, and tells
@@ -167,6 +168,8 @@ MirrorRefresh RefreshMirror(TimerCore& core, std::vector<WorkLogEntry>& mirror, 
             mirror.erase(mirror.begin() + static_cast<std::ptrdiff_t>(log.size()), mirror.end());
             refresh.copied = true;
         }
+        refresh.current = core.workLog.currentEntryId;
+        refresh.counting = core.counting;
         const std::size_t end = std::min(log.size(), position + Chunk);
         for (; position < end; ++position) {
             if (position == mirror.size()) {
@@ -187,6 +190,41 @@ MirrorRefresh RefreshMirror(TimerCore& core, std::vector<WorkLogEntry>& mirror, 
         if (position >= log.size())
             return refresh;
     }
+}
+
+// Another member's correction of the timer's entry stands in the log as it
+// does in the merged text, however the ticks have stamped the entry since,
+// and ends it as a local edit would: the timer goes on in a new entry. An end
+// that ticks moved during the pass is kept, stamped anew so the next pass
+// writes it. A local edit since the mirror was refreshed would have ended
+// the entry and flagged a change: the correction then goes by the stamps
+// like any other version, so the later action stands. `mirror` is what the
+// merge was made from. Call with the core mutex held.
+void EndCorrectedTimerEntry(TimerCore& core, TeamMerge& merge, const std::vector<WorkLogEntry>& mirror, double now)
+{
+    if (merge.correction == TeamMerge::NoCorrection)
+        return;
+    auto& [position, version] = merge.replace[merge.correction];
+    WorkLog& log = core.workLog;
+    if (position >= log.entries.size() || position >= mirror.size() || log.entries[position].id != version.id)
+        return;
+    // Ended without a local edit, the timer went on in a new entry of its
+    // own (a new user name): the ticks alone changed this one since.
+    const bool current = version.id == log.currentEntryId;
+    if (!current && core.changed)
+        return;
+    WorkLogEntry& entry = log.entries[position];
+    const double end = entry.end;
+    const bool ticked = std::memcmp(&end, &mirror[position].end, sizeof(double)) != 0;
+    entry = std::move(version);
+    // Applied: ApplyTeamMerge passes over a position beyond the log.
+    position = WorkLog::NoIndex;
+    if (ticked) {
+        entry.end = end;
+        StampModified(entry, now);
+    }
+    if (current)
+        log.ClearCurrentEntry();
 }
 
 StatusLine SyncedStatus(double unixSeconds)
@@ -238,7 +276,6 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     const double now = core.clock.SteadySeconds();
     const bool mayHold = pass == TeamPass::Sync && !memory.writeNow && now - memory.lastWrite < TeamRewriteSeconds;
     const MirrorRefresh refresh = RefreshMirror(core, memory.mirror, mayHold);
-    memory.held = refresh.held;
 
     // Nothing new on either side since the last pass: no need to read a
     // large file again.
@@ -280,16 +317,21 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
     if (pass == TeamPass::Create && !blocked.empty())
         return TeamPassResult::CannotCreate;
 
+    const double systemNow = core.clock.SystemSeconds();
+    std::string current = refresh.current;
+    bool counting = refresh.counting;
     const auto mergeWithFile = [&] {
-        return MergeTeamEntries(memory.mirror, teamFile && !full ? ReadTeamFile(fileText)
-                                                                  : std::vector<WorkLogEntry>{});
+        return MergeTeamEntries(memory.mirror,
+                                teamFile && !full ? ReadTeamFile(fileText) : std::vector<WorkLogEntry>{},
+                                TimerEntry{current, counting}, systemNow);
     };
     TeamMerge merge = mergeWithFile();
     if (refresh.held && !full && blocked.empty() && merge.text != fileText) {
         // The file is written all the same: with the running entry as it
         // stands now.
-        RefreshMirror(core, memory.mirror, false);
-        memory.held = false;
+        MirrorRefresh latest = RefreshMirror(core, memory.mirror, false);
+        current = std::move(latest.current);
+        counting = latest.counting;
         merge = mergeWithFile();
     }
     const std::string mergedText = std::move(merge.text);
@@ -331,6 +373,7 @@ TeamPassResult RunTeamPass(TimerCore& core, TeamSyncMemory& memory, const std::s
         std::lock_guard lock(core.mutex);
         if (overtaken())
             return TeamPassResult::Unlinked;
+        EndCorrectedTimerEntry(core, merge, memory.mirror, systemNow);
         ApplyTeamMerge(core.workLog.entries, std::move(merge), &room);
         // Entries moved, and an earlier one may now carry the current id.
         core.workLog.currentIndex = WorkLog::NoIndex;

@@ -197,10 +197,16 @@ void TeamSync::Run()
     }
     lock.unlock();
 
-    // What the file lacks of the running entry goes there before the
-    // thread ends; the stop request keeps the pass from waiting for the
-    // lock of another writer.
-    if (!memory.held)
+    // Whatever the log holds that the file lacks goes there before the
+    // thread ends, whether or not the last pass held anything back: the
+    // timer may have counted since a pass wrote. The stop request keeps the
+    // pass from waiting for the lock of another writer.
+    bool linked = false;
+    {
+        std::lock_guard<std::mutex> coreLock(core.mutex.ForReading());
+        linked = !memory.path.empty() && core.teamPath == memory.path;
+    }
+    if (!linked)
         return;
     memory.writeNow = true;
     try {

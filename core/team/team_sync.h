@@ -51,7 +51,6 @@ struct TeamSyncMemory {
     std::vector<WorkLogEntry> mirror;
     std::optional<TeamFileStamp> settledFile;
     double lastWrite = -1e300;  // steady seconds of the pass that last wrote the file
-    bool held = false;          // the mirror, and so the file, lacks the running entry's latest end
     bool writeNow = false;      // the next sync pass writes the running entry's end too
 };
 
@@ -91,9 +90,9 @@ public:
     // Asks for a pass now; starts the thread when it is not running. May be
     // called with the core mutex held.
     void Wake();
-    // Stops and joins the thread; call without the core mutex. The running
-    // entry's end that the file still lacks is written first, without
-    // waiting for another writer's lock.
+    // Stops and joins the thread; call without the core mutex. Whatever the
+    // log holds that the file lacks is written first, without waiting for
+    // another writer's lock.
     void Stop();
     // CREATE or JOIN on the thread, which shows the result as LinkTeamFile
     // does; `action` is the core's teamLinkAction of the request. A later

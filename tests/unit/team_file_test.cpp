@@ -246,6 +246,74 @@ TEST(TeamFileTest, MergeTable)
     }
 }
 
+// The entry the log's timer extends, merged with another member's version of
+// it: a version that differs in more than its end wins whatever the stamps,
+// keeps the timer's end and a stamp above both, so every member takes it;
+// one that differs only in its end goes by the stamps. Once the timer has
+// stopped, a correction newer than its last tick stands with its own end.
+// Entries the timer does not extend go by the stamps.
+TEST(TeamFileTest, CorrectionOfTheRunningEntryWinsWithTheTimersEnd)
+{
+    const WorkLogEntry timer = Entry("a", 300, 300);
+    const auto with = [](WorkLogEntry entry, void (*change)(WorkLogEntry&)) {
+        change(entry);
+        return entry;
+    };
+    const WorkLogEntry startMoved = with(Entry("a", 60, 70), [](WorkLogEntry& e) { e.start -= 1800; });
+    const WorkLogEntry renamed = with(Entry("a", 60, 70), [](WorkLogEntry& e) { e.user = "Carl"; });
+    struct Case {
+        const char* name;
+        WorkLogEntry file;
+        TimerEntry timerEntry;
+        bool corrected;  // the file's version stands
+        bool timersEnd;  // with the timer's end
+    };
+    const Case cases[] = {
+        {"start moved, older stamp", startMoved, {"a", true}, true, true},
+        {"person, older stamp", renamed, {"a", true}, true, true},
+        {"comment, older stamp", Entry("a", 60, 70, false, "count-in"), {"a", true}, true, true},
+        {"deleted, older stamp", Entry("a", 60, 70, true), {"a", true}, true, true},
+        {"comment, newer stamp", Entry("a", 60, 400, false, "count-in"), {"a", true}, true, true},
+        {"only the end, older stamp", Entry("a", 90, 70), {"a", true}, false, false},
+        {"stopped, comment older than the last tick", Entry("a", 60, 70, false, "count-in"), {"a", false}, true,
+         true},
+        {"stopped, comment newer than the last tick", Entry("a", 60, 400, false, "count-in"), {"a", false}, true,
+         false},
+        {"another entry runs", Entry("a", 60, 70, false, "count-in"), {"b", true}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double now = T + 350;
+        TeamMerge merge = MergeTeamEntries({timer}, {c.file}, c.timerEntry, now);
+        const std::vector<WorkLogEntry> written = ReadTeamFile(merge.text);
+        ASSERT_EQ(written.size(), 1u);
+        std::vector<WorkLogEntry> log = {timer};
+        ApplyTeamMerge(log, merge);
+        if (!c.corrected) {
+            EXPECT_EQ(merge.correction, TeamMerge::NoCorrection);
+            const WorkLogEntry& newer = Supersedes(c.file, timer) ? c.file : timer;
+            EXPECT_EQ(Describe(written[0]), Describe(newer));
+            EXPECT_EQ(Describe(log[0]), Describe(newer));
+            continue;
+        }
+        ASSERT_NE(merge.correction, TeamMerge::NoCorrection);
+        for (const WorkLogEntry& version : {written[0], log[0]}) {
+            EXPECT_EQ(version.start, c.file.start);
+            EXPECT_EQ(version.user, c.file.user);
+            EXPECT_EQ(version.note, c.file.note);
+            EXPECT_EQ(version.deleted, c.file.deleted);
+            EXPECT_EQ(version.end, c.timersEnd ? timer.end : c.file.end);
+            EXPECT_TRUE(Supersedes(version, timer));
+            EXPECT_TRUE(Supersedes(version, c.file));
+            EXPECT_GE(version.modified, now);
+        }
+        // The teammate's own log takes it from the file.
+        std::vector<WorkLogEntry> teammate = {c.file};
+        ApplyTeamMerge(teammate, MergeTeamEntries(teammate, written));
+        EXPECT_EQ(Describe(teammate[0]), Describe(written[0]));
+    }
+}
+
 TEST(TeamFileTest, AddedEntriesJoinALogInStartOrder)
 {
     auto at = [](const std::string& id, double start) { return WorkLogEntry{id, "Ann", start, start + 10, "", false, start}; };

@@ -129,24 +129,34 @@ std::string RunningId(TimerCore& core)
     return core.workLog.currentEntryId;
 }
 
-double EndOf(const std::vector<WorkLogEntry>& entries, const std::string& id)
+// The first entry with the id; one with an empty id and an end of -1 when
+// there is none.
+WorkLogEntry VersionOf(const std::vector<WorkLogEntry>& entries, const std::string& id)
 {
     for (const WorkLogEntry& entry : entries) {
         if (entry.id == id)
-            return entry.end;
+            return entry;
     }
-    return -1;
+    WorkLogEntry none;
+    none.end = -1;
+    return none;
+}
+
+std::vector<WorkLogEntry> LogEntries(TimerCore& core)
+{
+    std::lock_guard lock(core.mutex);
+    return core.workLog.entries;
 }
 
 double LogEnd(TimerCore& core, const std::string& id)
 {
     std::lock_guard lock(core.mutex);
-    return EndOf(core.workLog.entries, id);
+    return VersionOf(core.workLog.entries, id).end;
 }
 
 double FileEnd(const fs::path& path, const std::string& id)
 {
-    return EndOf(ReadTeamFile(Contents(path)), id);
+    return VersionOf(ReadTeamFile(Contents(path)), id).end;
 }
 
 // Holds the first steady reading of any thread but the test's own once
@@ -887,36 +897,156 @@ TEST_F(TeamSyncTest, EverythingButTheRunningEndIsWrittenAtOnce)
 }
 
 // A live instance's running end reaches the file when the project is saved
-// and when the instance goes, however little time has passed.
+// and when the instance goes, however little time has passed: whether the
+// last pass held the end back, or wrote it and the timer counted on since.
 TEST_F(TeamSyncTest, SaveAndDestructionWriteTheRunningEnd)
 {
-    auto core = std::make_unique<TimerCore>(true, clock);
-    core->SetUserName("Ann");
-    Count(*core, 1);
-    ASSERT_TRUE(testing::CreateTeamFileAndWait(*core, team.string()));
-    const std::string id = RunningId(*core);
-    // Two passes that begin after the entry grew: the second surely saw it.
-    const auto growUnwritten = [&] {
-        Count(*core, 3);
-        for (int pass = 0; pass < 2; ++pass) {
-            {
-                std::lock_guard lock(core->mutex);
-                core->teamStatus = {};
+    for (const bool heldBack : {true, false}) {
+        SCOPED_TRACE(heldBack ? "the last pass held the end back" : "counted since the last pass wrote");
+        fs::remove(team);
+        auto core = std::make_unique<TimerCore>(true, clock);
+        core->SetUserName("Ann");
+        Count(*core, 1);
+        ASSERT_TRUE(testing::CreateTeamFileAndWait(*core, team.string()));
+        const std::string id = RunningId(*core);
+        // Two passes that begin after the entry grew: the second surely saw it.
+        const auto growUnwritten = [&] {
+            Count(*core, 3);
+            for (int pass = 0; pass < 2; ++pass) {
+                {
+                    std::lock_guard lock(core->mutex);
+                    core->teamStatus = {};
+                }
+                core->teamSync->Wake();
+                ASSERT_TRUE(WaitFor([&] { return StartsWith(Read(*core, &TimerCore::teamStatus), "Synced "); }));
             }
-            core->teamSync->Wake();
-            ASSERT_TRUE(WaitFor([&] { return StartsWith(Read(*core, &TimerCore::teamStatus), "Synced "); }));
-        }
-        ASSERT_LT(FileEnd(team, id), LogEnd(*core, id));
+            ASSERT_LT(FileEnd(team, id), LogEnd(*core, id));
+        };
+
+        growUnwritten();
+        WriteStateText(*core);
+        ASSERT_TRUE(WaitFor([&] { return FileEnd(team, id) == LogEnd(*core, id); }));
+
+        if (heldBack)
+            growUnwritten();
+        else
+            Count(*core, 5);
+        const double end = LogEnd(*core, id);
+        core.reset();
+        EXPECT_EQ(FileEnd(team, id), end);
+    }
+}
+
+// What a teammate changed of the entry another member's timer extends, in
+// more than its end, stands over the counting member's newer stamps, also
+// when the timer stopped before the change arrived: the counting member's
+// log takes it, its timer goes on in a new entry, and its later writes keep
+// the teammate's version in the file and in the teammate's log. The entry
+// keeps the end the timer had counted to, so no counted second is lost.
+TEST_F(TeamSyncTest, TeammatesCorrectionOfTheRunningEntryStands)
+{
+    struct Case {
+        const char* name;
+        void (*correct)(TimerCore& bob, const std::string& id);
+        bool stoppedFirst = false;  // Ann's timer stops before the change reaches her
     };
+    const Case cases[] = {
+        {"start earlier and a comment",
+         [](TimerCore& bob, const std::string& id) {
+             const WorkLogEntry row = VersionOf(LogEntries(bob), id);
+             bob.SetEntryText(row, 2, FormatClockTime(row.start - 1800));
+             bob.SetEntryText(VersionOf(LogEntries(bob), id), 5, "count-in before the take");
+         }},
+        {"person", [](TimerCore& bob, const std::string& id) {
+             bob.SetEntryText(VersionOf(LogEntries(bob), id), 1, "Carl");
+         }},
+        {"deleted", [](TimerCore& bob, const std::string& id) {
+             bob.EntryRowAction(VersionOf(LogEntries(bob), id));
+         }},
+        {"comment, the timer stopped first",
+         [](TimerCore& bob, const std::string& id) {
+             bob.SetEntryText(VersionOf(LogEntries(bob), id), 5, "count-in before the take");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(team);
+        // Bob's clock runs behind Ann's: every tick of Ann's timer is newer
+        // than Bob's correction, as the ticks after it are.
+        FakeClock annClock = clock;
+        FakeClock bobClock = clock;
+        bobClock.Advance(-5);
+        TimerCore ann(true, annClock);
+        TimerCore bob(true, bobClock);
+        ann.SetUserName("Ann");
+        bob.SetUserName("Bob");
+        double counted = 60;
+        Count(ann, counted);
+        const std::string id = RunningId(ann);
+        const WorkLogEntry original = VersionOf(LogEntries(ann), id);
+        ASSERT_TRUE(testing::CreateTeamFileAndWait(ann, team.string()));
+        bob.JoinTeamFile(team.string());
+        ASSERT_TRUE(WaitFor([&] { return LogIds(bob).count(id) == 1; }));
 
-    growUnwritten();
-    WriteStateText(*core);
-    EXPECT_TRUE(WaitFor([&] { return FileEnd(team, id) == LogEnd(*core, id); }));
+        const auto countOn = [&](int ticks) {
+            for (int tick = 0; tick < ticks; ++tick) {
+                Count(ann, 1);
+                counted += 1;
+            }
+        };
+        // Ann's timer counts on past the version Bob sees: each tick makes
+        // hers the newer one.
+        countOn(3);
+        if (c.stoppedFirst) {
+            std::lock_guard lock(ann.mutex);
+            ann.counting = false;
+        }
+        c.correct(bob, id);
+        const WorkLogEntry corrected = VersionOf(LogEntries(bob), id);
+        ASSERT_TRUE(DiffersBeyondEnd(corrected, original));
 
-    growUnwritten();
-    const double end = LogEnd(*core, id);
-    core.reset();
-    EXPECT_EQ(FileEnd(team, id), end);
+        // Ann's timer goes on, unless stopped, until the correction has
+        // reached her log.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                if (!c.stoppedFirst)
+                    countOn(1);
+                return !DiffersBeyondEnd(VersionOf(LogEntries(ann), id), corrected);
+            },
+            std::chrono::seconds(30)));
+        countOn(3);
+        const std::string next = RunningId(ann);
+        ASSERT_NE(next, id);
+        ASSERT_FALSE(next.empty());
+
+        // Ann's next writes bring her new entry; the teammate's version of
+        // the old one is what the file and both logs keep.
+        const double nextEnd = LogEnd(ann, next);
+        ASSERT_TRUE(WaitFor([&] { return FileEnd(team, next) == nextEnd && LogEnd(bob, next) == nextEnd; },
+                            std::chrono::seconds(30)));
+        const std::vector<WorkLogEntry> annLog = LogEntries(ann);
+        const WorkLogEntry kept = VersionOf(ReadTeamFile(Contents(team)), id);
+        const std::pair<const char*, WorkLogEntry> versions[] = {
+            {"file", kept}, {"Ann's log", VersionOf(annLog, id)}, {"Bob's log", VersionOf(LogEntries(bob), id)}};
+        for (const auto& [where, version] : versions) {
+            SCOPED_TRACE(where);
+            EXPECT_EQ(std::llround(version.start * 1000), std::llround(corrected.start * 1000));
+            EXPECT_EQ(version.user, corrected.user);
+            EXPECT_EQ(version.note, corrected.note);
+            EXPECT_EQ(version.deleted, corrected.deleted);
+            EXPECT_EQ(std::llround(version.end * 1000), std::llround(kept.end * 1000));
+        }
+
+        // Every second Ann counted is in the corrected entry, up to its end,
+        // or in the entries her timer went on in.
+        double logged = kept.end - original.start;
+        for (const WorkLogEntry& entry : annLog) {
+            if (entry.id != id && entry.user == "Ann")
+                logged += EntrySeconds(entry);
+        }
+        EXPECT_DOUBLE_EQ(logged, counted);
+    }
 }
 
 }  // namespace
