@@ -17,10 +17,10 @@ constexpr auto PassInterval = std::chrono::seconds(3);
 // How often the thread looks at `changed` between passes.
 constexpr auto PollInterval = std::chrono::milliseconds(500);
 
-// A failure is shown only while the request that met it (`action`, when it
+// An outcome is shown only while the request that met it (`action`, when it
 // came through the thread) is the user's latest: a later CREATE, JOIN,
 // UNLINK or restore has the last word.
-void ShowFailure(TimerCore& core, std::optional<std::uint64_t> action, const char* text)
+void ShowIfLatest(TimerCore& core, std::optional<std::uint64_t> action, const char* text)
 {
     std::lock_guard lock(core.mutex);
     if (!action || core.teamLinkAction == *action)
@@ -31,18 +31,18 @@ void ShowLinkResult(TimerCore& core, TeamPass pass, TeamPassResult result, std::
 {
     switch (result) {
     case TeamPassResult::Linked:
-        core.ShowStatus(pass == TeamPass::Create ? "TEAM FILE CREATED" : "JOINED THE TEAM FILE");
+        ShowIfLatest(core, action, pass == TeamPass::Create ? "TEAM FILE CREATED" : "JOINED THE TEAM FILE");
         if (core.teamSync)
             core.teamSync->Wake();
         break;
     case TeamPassResult::NotTeamFile:
-        ShowFailure(core, action, "THIS IS NOT A KORVANE TEAM FILE");
+        ShowIfLatest(core, action, "THIS IS NOT A KORVANE TEAM FILE");
         break;
     case TeamPassResult::CannotCreate:
-        ShowFailure(core, action, "COULD NOT CREATE THE FILE");
+        ShowIfLatest(core, action, "COULD NOT CREATE THE FILE");
         break;
     case TeamPassResult::Full:
-        ShowFailure(core, action, "THE TEAM FILE IS FULL");
+        ShowIfLatest(core, action, "THE TEAM FILE IS FULL");
         break;
     case TeamPassResult::Unlinked:
         break;

@@ -1005,6 +1005,12 @@ TEST_F(TeamSyncTest, TeammatesCorrectionOfTheRunningEntryStands)
         c.correct(bob, id);
         const WorkLogEntry corrected = VersionOf(LogEntries(bob), id);
         ASSERT_TRUE(DiffersBeyondEnd(corrected, original));
+        // Bob's pass puts his correction in the file before Ann's timer moves
+        // on: ticks counted meanwhile at a test's pace would reach the rewrite
+        // interval at once, and Ann's write could come before Bob's pass on a
+        // loaded machine.
+        ASSERT_TRUE(WaitFor([&] { return !DiffersBeyondEnd(VersionOf(ReadTeamFile(Contents(team)), id), corrected); },
+                            std::chrono::seconds(30)));
 
         // Ann's timer goes on, unless stopped, until the correction has
         // reached her log.

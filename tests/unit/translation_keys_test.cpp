@@ -48,7 +48,7 @@ constexpr KeySlot kKeySlots[] = {
     {Slot::Argument, "ShowStatus", 0},
     {Slot::Argument, "ShowStatusLocked", 0},
     {Slot::Argument, "ShowIfStillLatest", 2},
-    {Slot::Argument, "ShowFailure", 2},
+    {Slot::Argument, "ShowIfLatest", 2},
     {Slot::Argument, "FileDialog", 1},
     {Slot::Argument, "ReportLabel", 0},
     {Slot::Argument, "HeadingCell", 0},
